@@ -1,0 +1,3 @@
+#include "frontends/batch.h"
+
+void batch_start(CalculatorState& /*state*/) {}

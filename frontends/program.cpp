@@ -1,0 +1,14 @@
+#include "frontends/program.h"
+
+#include "frontends/batch.h"
+#include "frontends/interactive.h"
+
+void run_program(CalculatorState& state) {
+    if (is_online(state)) {
+        online_start(state);
+        print_line(state, {"Calculator Finished"});
+    } else {
+        batch_start(state);
+    }
+    state.out->flush();
+}

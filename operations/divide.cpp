@@ -1,0 +1,3 @@
+#include "operations/divide.h"
+
+void divide(CalculatorState& /*state*/) {}

@@ -1,0 +1,3 @@
+#include "operations/multiply.h"
+
+void multiply(CalculatorState& /*state*/) {}

@@ -1,0 +1,3 @@
+#include "operations/rotation.h"
+
+void rotate(CalculatorState& /*state*/) {}
