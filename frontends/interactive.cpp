@@ -115,15 +115,16 @@ const char* const help_lines[] = {
     "",
 };
 
-bool is_rotation(const std::string& op) { return op == "Rotation" || op == "Rotication"; }
+bool is_rotation(const std::string& op) {
+    return op == "Rotation" || op == "Rotication";
+}
 
 std::string local_date_time() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            now.time_since_epoch())
-                            .count() %
-                        1000000;
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+        1000000;
     std::tm local{};
     localtime_r(&seconds, &local);
     char text[64];
@@ -184,7 +185,8 @@ bool accept_axis(CalculatorState& state) {
 }
 
 std::string operator_prompt(const CalculatorState& state) {
-    if (state.operation == "Root") return "\nInput expression: ";
+    if (state.operation == "Root")
+        return "\nInput expression: ";
     if (is_rotation(state.operation)) {
         return state.dim == "2" ? "Input Point of Rotation: " : "\nInput Axis of Rotation: ";
     }
@@ -194,8 +196,10 @@ std::string operator_prompt(const CalculatorState& state) {
 void input_operator(CalculatorState& state) {
     while (true) {
         if (is_rotation(state.operation) && state.inp1.empty()) {
-            if (state.dim == "2") state.previous_inp1 = "0";
-            if (state.dim == "3") state.previous_inp1 = "j^";
+            if (state.dim == "2")
+                state.previous_inp1 = "0";
+            if (state.dim == "3")
+                state.previous_inp1 = "j^";
         }
         print_line(state, {operator_prompt(state)});
         const std::string line = read_line(state);
@@ -214,9 +218,12 @@ void input_operator(CalculatorState& state) {
 
         CheckedInput checked = check_input(state, text, "y");
         state.inp1 = checked.terms;
-        if (checked.status == "Bad") continue;
-        if (!terms_readable(state, state.inp1)) continue;
-        if (is_rotation(state.operation) && !accept_axis(state)) continue;
+        if (checked.status == "Bad")
+            continue;
+        if (!terms_readable(state, state.inp1))
+            continue;
+        if (is_rotation(state.operation) && !accept_axis(state))
+            continue;
         return;
     }
 }
@@ -239,8 +246,10 @@ void input_operand(CalculatorState& state) {
         }
         CheckedInput checked = check_input(state, text, "n");
         state.inp2 = checked.terms;
-        if (checked.status == "Bad") continue;
-        if (!terms_readable(state, state.inp2)) continue;
+        if (checked.status == "Bad")
+            continue;
+        if (!terms_readable(state, state.inp2))
+            continue;
         return;
     }
 }
@@ -252,28 +261,37 @@ bool read_degrees(const std::string& text, double& value) {
     const size_t n = text.size();
     auto digits = [&]() {
         const size_t start = i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i;
         return i - start;
     };
-    while (i < n && text[i] == ' ') ++i;
+    while (i < n && text[i] == ' ')
+        ++i;
     const size_t start = i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
     size_t mantissa = digits();
     if (i < n && text[i] == '.') {
         ++i;
         mantissa += digits();
     }
-    if (mantissa == 0) return false;
+    if (mantissa == 0)
+        return false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        if (digits() == 0) return false;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
     }
     const size_t end = i;
-    while (i < n && text[i] == ' ') ++i;
-    if (i != n) return false;
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        return false;
     std::string number = text.substr(start, end - start);
-    if (number[0] == '+') number.erase(0, 1);
+    if (number[0] == '+')
+        number.erase(0, 1);
     value = std::strtod(number.c_str(), nullptr);
     return std::isfinite(value);
 }
@@ -295,7 +313,8 @@ void input_degrees(CalculatorState& state) {
         const bool down = text.find('v') != std::string::npos;
         std::string rest;
         for (char c : text) {
-            if (c != '^' && c != 'v') rest += c;
+            if (c != '^' && c != 'v')
+                rest += c;
         }
         double degrees = 0;
         if (!read_degrees(rest, degrees)) {
@@ -321,8 +340,10 @@ bool run_pass(CalculatorState& state) {
     while (!input_operation(state, repeated)) {
     }
     const std::string& op = state.operation;
-    if (op == "?" && !repeated) print_help(state);
-    if (repeated) print_line(state, {op});
+    if (op == "?" && !repeated)
+        print_help(state);
+    if (repeated)
+        print_line(state, {op});
 
     if (op == "/" || op == "+" || op == "*" || op == "Root" || op == "Dot" || op == "Cross" ||
         is_rotation(op)) {
@@ -333,7 +354,8 @@ bool run_pass(CalculatorState& state) {
         } else {
             input_operand(state);
         }
-        if (is_rotation(op)) input_degrees(state);
+        if (is_rotation(op))
+            input_degrees(state);
     }
 
     if (op == "/" || op == "+" || op == "*" || op == "Root") {
@@ -362,12 +384,14 @@ bool input_operation(CalculatorState& state, bool& repeated) {
         op = state.previous_op;
     } else {
         auto found = operation_aliases.find(line);
-        if (found == operation_aliases.end()) return false;
+        if (found == operation_aliases.end())
+            return false;
         op = found->second;
     }
     const int dim = dimension(state);
     if ((op == "Dot" || op == "Rotation") && dim == 1) {
-        print_line(state, {"Dot Product and Rotation only available in 2 dimensions or higher. \n"});
+        print_line(state,
+                   {"Dot Product and Rotation only available in 2 dimensions or higher. \n"});
         return false;
     }
     if (op == "Cross" && dim < 3) {
@@ -386,7 +410,8 @@ void print_help(CalculatorState& state) {
     std::string text;
     bool first = true;
     for (const char* line : help_lines) {
-        if (!first) text += "\n";
+        if (!first)
+            text += "\n";
         text += line;
         first = false;
     }

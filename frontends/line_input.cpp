@@ -2,6 +2,7 @@
 
 std::string read_line(CalculatorState& state) {
     std::string line;
-    if (!std::getline(*state.in, line)) throw InputEnded{};
+    if (!std::getline(*state.in, line))
+        throw InputEnded{};
     return line;
 }

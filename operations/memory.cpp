@@ -11,7 +11,8 @@ void flip_memory(CalculatorState& state) {
 
 void memory_operation(CalculatorState& state) {
     if (state.operation == "M+") {
-        state.memory_vector = add_two_vectors(state.memory_vector, state.prev_result, dimension(state));
+        state.memory_vector =
+            add_two_vectors(state.memory_vector, state.prev_result, dimension(state));
     } else if (state.operation == "Mc") {
         state.memory_vector = cleared_vector();
     } else if (state.operation == "FlipM") {

@@ -14,12 +14,10 @@ TEST(Rounding, IsExactOnTheStoredValueWithTiesToEven) {
         {0.000025, 0.00003},  // stored just above
         {0.015625, 0.01562},  // exact tie, even digit kept
         {0.046875, 0.04688},  // exact tie, rounded up to even
-        {2.5, 2.5},
-        {0.333333, 0.33333},
-        {1e20, 1e20},
-        {0.0, 0.0},
+        {2.5, 2.5},          {0.333333, 0.33333}, {1e20, 1e20}, {0.0, 0.0},
     };
-    for (const Case& c : cases) EXPECT_EQ(round_to_factor(c.value), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(round_to_factor(c.value), c.expected) << c.value;
 }
 
 TEST(Rounding, SinglePrecisionRoundsIn32Bits) {
@@ -50,7 +48,8 @@ TEST(NumberText, DoubleIsShortestRoundTripInPositionalOrExponentForm) {
         {1.5e-300, "1.5e-300"},
         {1.7976931348623157e308, "1.7976931348623157e+308"},
     };
-    for (const Case& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(number_text(c.value), c.text) << c.text;
 }
 
 TEST(NumberText, SingleIsJudgedOn32BitValue) {
@@ -59,14 +58,12 @@ TEST(NumberText, SingleIsJudgedOn32BitValue) {
         const char* text;
     };
     const Case cases[] = {
-        {333.33334f, "333.33334"},
-        {0.0001f, "1e-04"},  // the float nearest 0.0001 lies just below it
-        {0.0015f, "0.0015"},
-        {4.4f, "4.4"},
-        {1e16f, "1e+16"},
-        {6.0f, "6.0"},
+        {333.33334f, "333.33334"}, {0.0001f, "1e-04"},  // the float nearest 0.0001 lies just below
+                                                        // it
+        {0.0015f, "0.0015"},       {4.4f, "4.4"},      {1e16f, "1e+16"}, {6.0f, "6.0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(number_text(c.value), c.text) << c.text;
 }
 
 TEST(NumberText, TrimmedDropsPositionalZerosOnly) {

@@ -1,16 +1,20 @@
 #include "values/calculator_state.h"
 
 int dimension(const CalculatorState& state) {
-    if (state.dim.size() == 1 && state.dim[0] >= '1' && state.dim[0] <= '4') return state.dim[0] - '0';
+    if (state.dim.size() == 1 && state.dim[0] >= '1' && state.dim[0] <= '4')
+        return state.dim[0] - '0';
     return 1;
 }
 
-bool is_online(const CalculatorState& state) { return state.version_type == "Online"; }
+bool is_online(const CalculatorState& state) {
+    return state.version_type == "Online";
+}
 
 void print_line(CalculatorState& state, const std::vector<std::string>& pieces) {
     std::string line;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) line += ' ';
+        if (i > 0)
+            line += ' ';
         line += pieces[i];
     }
     line += '\n';

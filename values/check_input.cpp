@@ -11,7 +11,8 @@ constexpr std::string_view white_space = " \t\n\r\v\f";
 
 std::string strip(const std::string& text) {
     const size_t first = text.find_first_not_of(white_space);
-    if (first == std::string::npos) return "";
+    if (first == std::string::npos)
+        return "";
     const size_t last = text.find_last_not_of(white_space);
     return text.substr(first, last - first + 1);
 }
@@ -20,15 +21,20 @@ std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> terms;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && white_space.find(text[i]) != std::string_view::npos) ++i;
+        while (i < text.size() && white_space.find(text[i]) != std::string_view::npos)
+            ++i;
         const size_t start = i;
-        while (i < text.size() && white_space.find(text[i]) == std::string_view::npos) ++i;
-        if (i > start) terms.push_back(text.substr(start, i - start));
+        while (i < text.size() && white_space.find(text[i]) == std::string_view::npos)
+            ++i;
+        if (i > start)
+            terms.push_back(text.substr(start, i - start));
     }
     return terms;
 }
 
-bool contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
+bool contains(const std::string& text, char c) {
+    return text.find(c) != std::string::npos;
+}
 
 bool contains_any(const std::string& text, std::string_view chars) {
     return text.find_first_of(chars) != std::string::npos;
@@ -57,16 +63,21 @@ CheckedInput check_input(CalculatorState& state, const std::string& line,
 
     std::string text = strip(line);
     for (char& c : text) {
-        if (c == ',') c = ' ';
+        if (c == ',')
+            c = ' ';
     }
     std::string cleaned;
     for (char c : text) {
-        if (surviving.find(c) != std::string_view::npos) cleaned += c;
+        if (surviving.find(c) != std::string_view::npos)
+            cleaned += c;
     }
     for (char& c : cleaned) {
-        if (c == 'I') c = 'i';
-        if (c == 'J') c = 'j';
-        if (c == 'K') c = 'k';
+        if (c == 'I')
+            c = 'i';
+        if (c == 'J')
+            c = 'j';
+        if (c == 'K')
+            c = 'k';
     }
 
     const int dim = dimension(state);
@@ -77,7 +88,8 @@ CheckedInput check_input(CalculatorState& state, const std::string& line,
 
     std::string collapsed;
     for (char c : cleaned) {
-        if (c == '.' && !collapsed.empty() && collapsed.back() == '.') continue;
+        if (c == '.' && !collapsed.empty() && collapsed.back() == '.')
+            continue;
         collapsed += c;
     }
     collapsed = strip(collapsed);
@@ -87,11 +99,13 @@ CheckedInput check_input(CalculatorState& state, const std::string& line,
         fail("Missing or bad Opposite Value input");
     } else {
         std::vector<std::string> terms = split(collapsed);
-        if (terms.empty()) terms.push_back("");
+        if (terms.empty())
+            terms.push_back("");
 
         for (std::string& term : terms) {
             const std::string typed = term;
-            if (contains(term, 'e') || term == "0") term = "0^";
+            if (contains(term, 'e') || term == "0")
+                term = "0^";
             if (!sign_at_end(typed, 'v') || !sign_at_end(typed, '^')) {
                 fail("Bad Opposite Value input");
             }
@@ -99,9 +113,12 @@ CheckedInput check_input(CalculatorState& state, const std::string& line,
         }
 
         for (const std::string& term : terms) {
-            if (contains(term, 'v') || contains(term, '^')) continue;
-            if ((operation == "*" || operation == "/") && operator_flag == "y" && terms.size() == 1) {
-                if (contains_any(term, "ijk")) fail("Bad Opposite Value or Counter input");
+            if (contains(term, 'v') || contains(term, '^'))
+                continue;
+            if ((operation == "*" || operation == "/") && operator_flag == "y" &&
+                terms.size() == 1) {
+                if (contains_any(term, "ijk"))
+                    fail("Bad Opposite Value or Counter input");
             } else if (!is_memory_operation(operation)) {
                 fail("Bad Opposite Value or Counter input");
             }
@@ -122,6 +139,7 @@ CheckedInput check_input(CalculatorState& state, const std::string& line,
         checked.terms = std::move(terms);
     }
 
-    if (checked.status == "Bad" && is_online(state)) print_line(state, {state.error});
+    if (checked.status == "Bad" && is_online(state))
+        print_line(state, {state.error});
     return checked;
 }

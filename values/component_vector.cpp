@@ -2,7 +2,9 @@
 
 #include "values/opposite_values.h"
 
-ComponentVector cleared_vector() { return ComponentVector{}; }
+ComponentVector cleared_vector() {
+    return ComponentVector{};
+}
 
 ComponentVector working_vector() {
     ComponentVector v;
@@ -15,7 +17,8 @@ namespace {
 
 // Steps shared by both accumulation rules; true when the component turned over.
 bool accumulate(double magnitude, const std::string& sign, ComponentVector& v, int c) {
-    if (v.signs[c] == " ") v.signs[c] = sign;
+    if (v.signs[c] == " ")
+        v.signs[c] = sign;
     if (v.signs[c] == sign) {
         v.mags[c] += magnitude;
     } else {
@@ -32,8 +35,9 @@ bool accumulate(double magnitude, const std::string& sign, ComponentVector& v, i
 
 }  // namespace
 
-ComponentVector& add_terms(double magnitude, const std::string& sign, const std::string& /*opposite*/,
-                           ComponentVector& vector, int component) {
+ComponentVector& add_terms(double magnitude, const std::string& sign,
+                           const std::string& /*opposite*/, ComponentVector& vector,
+                           int component) {
     accumulate(magnitude, sign, vector, component);
     vector.opposites[component] = opposite_of(component, vector.signs[component]);
     return vector;

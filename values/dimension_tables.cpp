@@ -75,8 +75,10 @@ DimensionTables r4_parameters() {
 }
 
 DimensionTables tables_for_dimension(const std::string& dim) {
-    if (dim == "4") return r4_parameters();
-    if (dim == "3") return r3_parameters();
+    if (dim == "4")
+        return r4_parameters();
+    if (dim == "3")
+        return r3_parameters();
     return r2_parameters();
 }
 

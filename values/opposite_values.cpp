@@ -17,14 +17,18 @@ const std::array<std::string, 4> mag_table = {"", "i", "j", "k"};
 
 const std::map<int, std::string> opp_dic = {{0, ""}, {1, "i"}, {2, "j"}, {3, "k"}};
 
-bool is_opposite_value(const std::string& text) { return code_dic.count(text) != 0; }
+bool is_opposite_value(const std::string& text) {
+    return code_dic.count(text) != 0;
+}
 
 std::string opposite_of(int component, const std::string& sign) {
     return mag_table[component] + sign;
 }
 
 std::string turn_sign(const std::string& sign) {
-    if (sign == "^") return "v";
-    if (sign == "v") return "^";
+    if (sign == "^")
+        return "v";
+    if (sign == "v")
+        return "^";
     return sign;
 }

@@ -17,7 +17,8 @@ bool is_memory_operation(const std::string& operation) {
 
 bool in_range(const ComponentVector& vector) {
     for (double m : vector.mags) {
-        if (!std::isfinite(m)) return false;
+        if (!std::isfinite(m))
+            return false;
     }
     return true;
 }
@@ -26,7 +27,8 @@ std::string render_vector(const CalculatorState& state, ComponentVector& vector)
     std::string rendered;
     for (int c = 0; c < 4; ++c) {
         double& m = vector.mags[c];
-        if (m < 0.00001) m = 0;
+        if (m < 0.00001)
+            m = 0;
         std::string text;
         if (vector.single[c]) {
             const float rounded = round_to_factor(static_cast<float>(m));
@@ -36,13 +38,17 @@ std::string render_vector(const CalculatorState& state, ComponentVector& vector)
             m = round_to_factor(m);
             text = number_text(m);
         }
-        if (m == 0) continue;
-        if (!rendered.empty()) rendered += " + ";
+        if (m == 0)
+            continue;
+        if (!rendered.empty())
+            rendered += " + ";
         rendered.append(trimmed_text(text)).append(mag_table[c]).append(vector.signs[c]);
     }
     double sum = 0;
-    for (int c = 0; c < dimension(state); ++c) sum += vector.mags[c];
-    if (sum == 0) rendered = std::string(1, '0');
+    for (int c = 0; c < dimension(state); ++c)
+        sum += vector.mags[c];
+    if (sum == 0)
+        rendered = std::string(1, '0');
     return rendered;
 }
 
@@ -67,7 +73,8 @@ void print_results(CalculatorState& state, ComponentVector& vector, const std::s
     if (flag == "memory") {
         state.memory = rendered;
     } else {
-        if (!state.result.empty()) state.result += state.operation == "Root" ? ", " : " + ";
+        if (!state.result.empty())
+            state.result += state.operation == "Root" ? ", " : " + ";
         state.result += rendered;
     }
 }
@@ -75,7 +82,8 @@ void print_results(CalculatorState& state, ComponentVector& vector, const std::s
 std::string memory_text(const CalculatorState& state, const ComponentVector& memory) {
     std::string text;
     for (int c = 0; c < dimension(state); ++c) {
-        if (memory.mags[c] == 0 || !std::isfinite(memory.mags[c])) continue;
+        if (memory.mags[c] == 0 || !std::isfinite(memory.mags[c]))
+            continue;
         text += positional_text(memory.mags[c], memory.single[c]) + mag_table[c] + memory.signs[c] +
                 " ";
     }

@@ -10,23 +10,30 @@
 
 namespace {
 
-bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // Length of the longest prefix of the shape "\d*[.]?\d*".
 size_t magnitude_prefix_length(const std::string& term) {
     size_t i = 0;
-    while (i < term.size() && is_digit(term[i])) ++i;
-    if (i < term.size() && term[i] == '.') ++i;
-    while (i < term.size() && is_digit(term[i])) ++i;
+    while (i < term.size() && is_digit(term[i]))
+        ++i;
+    if (i < term.size() && term[i] == '.')
+        ++i;
+    while (i < term.size() && is_digit(term[i]))
+        ++i;
     return i;
 }
 
 }  // namespace
 
 std::optional<double> read_magnitude(const std::string& text) {
-    if (text.empty() || text == ".") return std::nullopt;
+    if (text.empty() || text == ".")
+        return std::nullopt;
     for (char c : text) {
-        if (!is_digit(c) && c != '.') return std::nullopt;
+        if (!is_digit(c) && c != '.')
+            return std::nullopt;
     }
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -34,7 +41,8 @@ std::optional<double> read_magnitude(const std::string& text) {
         // Too small underflows to zero (or a subnormal) and is kept; too large is refused.
         errno = 0;
         value = std::strtod(text.c_str(), nullptr);
-        if (!std::isfinite(value)) return std::nullopt;
+        if (!std::isfinite(value))
+            return std::nullopt;
         return value;
     }
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
@@ -45,7 +53,8 @@ std::optional<double> read_magnitude(const std::string& text) {
 
 Term clean_one_term(const std::string& term) {
     Term result;
-    if (term.empty()) return result;
+    if (term.empty())
+        return result;
 
     const std::string magnitude_text = term.substr(0, magnitude_prefix_length(term));
     if (magnitude_text.empty()) {
@@ -58,9 +67,11 @@ Term clean_one_term(const std::string& term) {
 
     // The opposite text is what is left once every digit and point is removed.
     for (char c : term) {
-        if (!is_digit(c) && c != '.') result.opposite += c;
+        if (!is_digit(c) && c != '.')
+            result.opposite += c;
     }
-    if (result.opposite.empty() || result.status == "Bad") return result;
+    if (result.opposite.empty() || result.status == "Bad")
+        return result;
 
     auto found = code_dic.find(result.opposite);
     if (found == code_dic.end()) {
