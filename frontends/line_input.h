@@ -4,10 +4,5 @@
 
 #include "values/calculator_state.h"
 
-// Thrown when standard input ends while a line is awaited; the run then ends as if "X" had
-// been entered.
-struct InputEnded {};
-
-// Reads one line (without its line break) from the run's input. A last line without a line
-// break is read like any other.
+// Reads one line for the interactive dialogue; throws InputEnded at the end of input.
 std::string read_line(CalculatorState& state);

@@ -20,3 +20,9 @@ void print_line(CalculatorState& state, const std::vector<std::string>& pieces) 
     line += '\n';
     *state.out << line;
 }
+
+std::string read_input_line(CalculatorState& state) {
+    std::string line;
+    if (!std::getline(*state.in, line)) throw InputEnded{};
+    return line;
+}

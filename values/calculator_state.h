@@ -49,6 +49,14 @@ struct CalculatorState {
     std::string input_status = "Good";
 };
 
+// Thrown when the input ends while a line is awaited; the interactive run then ends as if
+// "X" had been entered.
+struct InputEnded {};
+
+// Reads one line (without its line break) from the run's input; a last line without a line
+// break is read like any other. Throws InputEnded when there is no line left.
+std::string read_input_line(CalculatorState& state);
+
 // The run's dimension as a number (1 to 4).
 int dimension(const CalculatorState& state);
 
