@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: bootstrap build run test test-normal test-sanitized install clean
+.PHONY: bootstrap build run test test-normal test-sanitized test-fuzz fuzz clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -25,7 +25,16 @@ test-sanitized: bootstrap
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
-test: test-normal test-sanitized
+# The fuzz targets, briefly over their seed corpora, so that they keep working.
+test-fuzz: bootstrap
+	scripts/fuzz 10
+
+test: test-normal test-sanitized test-fuzz
+
+# Coverage-guided fuzzing of every target, FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+fuzz: bootstrap
+	scripts/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,22 @@
+// One interactive session of the edition chosen at build time: the input as the lines typed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_common.h"
+
+#ifndef FUZZ_VERSION_DIM
+#define FUZZ_VERSION_DIM "3"
+#endif
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string output = run_edition(input, "Online", FUZZ_VERSION_DIM);
+    check_no_inf_nan(input, output);
+    const std::string last_line = "Calculator Finished\n";
+    if (output.size() < last_line.size() ||
+        output.compare(output.size() - last_line.size(), last_line.size(), last_line) != 0) {
+        fuzz_fail("run did not end with Calculator Finished", output);
+    }
+    return 0;
+}
