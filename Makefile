@@ -38,3 +38,9 @@ fuzz: bootstrap
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Installs the three executables and the manual page under PREFIX (bin/, share/man/man1/);
+# DESTDIR, when set, is put in front of PREFIX for a staged install.
+.PHONY: install
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)

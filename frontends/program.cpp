@@ -2,9 +2,11 @@
 
 #include "frontends/batch.h"
 #include "frontends/interactive.h"
+#include "frontends/line_input.h"
 
 void run_program(CalculatorState& state) {
     if (is_online(state)) {
+        use_line_editor_at_terminal(state);
         online_start(state);
         print_line(state, {"Calculator Finished"});
     } else {

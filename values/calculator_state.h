@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 struct CalculatorState {
     std::istream* in = &std::cin;
     std::ostream* out = &std::cout;
+    // When set, lines are read from here instead of `in` (the line editor at a terminal).
+    std::function<std::string()> line_source;
 
     // Edition and offered dimensions, fixed by the executable.
     std::string version_type = "Online";
