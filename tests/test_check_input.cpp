@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "values/calculator_state.h"
+#include "values/check_input.h"
+
+namespace {
+
+using Terms = std::vector<std::string>;
+
+const char* const bad_value = "Bad Opposite Value input";
+const char* const missing = "Missing or bad Opposite Value input";
+const char* const bad_counter = "Bad Opposite Value or Counter input";
+const char* const r4_roots = "For R4 and higher, only roots of single terms can be calculated";
+const char* const divide_by_0 = "Cannot divide by 0";
+
+struct Case {
+    const char* dim;
+    const char* operation;
+    std::string line;
+    const char* flag;
+    Terms terms;
+    const char* error;  // "" for a line that passes
+};
+
+class CheckInput : public ::testing::Test {
+  protected:
+    CalculatorState state;
+    std::ostringstream out;
+
+    void SetUp() override { state.out = &out; }
+
+    void run(const Case& c) {
+        SCOPED_TRACE(std::string("R") + c.dim + " " + c.operation + " [" + c.line + "] " + c.flag);
+        state.dim = c.dim;
+        state.operation = c.operation;
+        state.error = "untouched";
+        out.str("");
+        const CheckedInput checked = check_input(state, c.line, c.flag);
+        EXPECT_EQ(checked.terms, c.terms);
+        if (std::string(c.error).empty()) {
+            EXPECT_EQ(checked.status, "Good");
+            EXPECT_EQ(state.error, "untouched");  // no failure leaves the message alone
+            EXPECT_EQ(out.str(), "");
+        } else {
+            EXPECT_EQ(checked.status, "Bad");
+            EXPECT_EQ(state.error, c.error);
+            EXPECT_EQ(out.str(), std::string(c.error) + "\n");
+        }
+        EXPECT_EQ(state.no_terms, static_cast<int>(c.terms.size()));
+    }
+};
+
+TEST_F(CheckInput, CleansTheLineIntoTerms) {
+    const Case cases[] = {
+        {"2", "+", "2^ + 3i^", "y", {"2^", "3i^"}, ""},
+        {"2", "+", "(2v + 3iv)", "n", {"2v", "3iv"}, ""},
+        {"1", "+", "-5^", "n", {"5^"}, ""},
+        {"1", "+", "  1^ ,  2v\r", "n", {"1^", "2v"}, ""},
+        {"1", "+", "1e5^", "n", {"0^"}, ""},
+        {"1", "+", "e", "n", {"0^"}, ""},
+        {"2", "+", "2.5e-3i^", "n", {"0^"}, ""},
+        {"1", "+", "1e-05^ ", "y", {"0^"}, ""},  // a recalled exponent-form memory term
+        {"1", "+", "1.5E3^", "n", {"1.53^"}, ""},
+        {"1", "+", "5V^", "n", {"5^"}, ""},
+        {"1", "+", "5..5^ 1...5v", "n", {"5.5^", "1.5v"}, ""},
+        {"2", "+", "3I^ 2J", "n", {"3i^", "2j"}, bad_counter},  // "J" is read as "j"...
+        {"3", "+", "3I^ 2Jv 1j^", "n", {"3i^", "2jv", "1j^"}, ""},
+        {"1", "+", "0", "n", {"0^"}, ""},
+        {"1", "+", "v", "n", {"v"}, ""},
+        {"4", "+", "1k^ 2kv", "n", {"1k^", "2kv"}, ""},
+        {"3", "+", "3?^ 3ij^", "n", {"3?^", "3ij^"}, ""},  // left to the term reading
+    };
+    for (const Case& c : cases)
+        run(c);
+}
+
+TEST_F(CheckInput, RefusesWithTheMessageOfItsRule) {
+    const Case cases[] = {
+        {"2", "+", "2^+3i^", "n", {"2^3i^"}, bad_value},
+        {"2", "+", "2^\t3i^", "n", {"2^3i^"}, bad_value},
+        {"1", "+", "1^2^", "n", {"1^2^"}, bad_value},
+        {"1", "+", "^5", "n", {"^5"}, bad_value},
+        {"1", "+", "v^", "n", {"v^"}, bad_value},
+        {"1", "+", "1e^5", "n", {"0^"}, bad_value},  // the sign rule sees the term as typed
+        {"1", "+", "1i^", "n", {"1i^"}, bad_value},
+        {"2", "+", "1j^", "n", {"1j^"}, bad_value},
+        {"3", "+", "1k^", "n", {"1k^"}, bad_value},
+        {"1", "+", "   ", "n", {}, missing},
+        {"1", "+", "", "y", {}, missing},
+        {"1", "+", "+-*/()", "y", {}, missing},
+        {"1", "+", "5,3^", "n", {"5", "3^"}, bad_counter},
+        {"1", "+", "5V", "n", {"5"}, bad_counter},
+        {"1", "+", "4", "y", {"4"}, bad_counter},
+        {"1", "*", "4", "n", {"4"}, bad_counter},
+        {"1", "*", "4 2^", "y", {"4", "2^"}, bad_counter},
+        {"3", "*", "4i", "y", {"4i"}, bad_counter},
+        {"1", "Dot", "4", "y", {"4"}, bad_counter},
+        {"4", "Root", "16^ 2i^", "y", {"16^", "2i^"}, r4_roots},
+        {"1", "/", "0", "y", {"0^"}, divide_by_0},
+        {"1", "/", "0^", "y", {"0^"}, divide_by_0},
+        {"1", "/", "1e3^", "y", {"0^"}, divide_by_0},
+        {"1", "/", "0.0", "y", {"0.0"}, divide_by_0},
+        {"1", "/", "00", "y", {"00"}, divide_by_0},
+        {"1", "/", ".0", "y", {".0"}, divide_by_0},
+        {"1", "/", "0.", "y", {"0."}, divide_by_0},
+    };
+    for (const Case& c : cases)
+        run(c);
+}
+
+TEST_F(CheckInput, AllowsWhatOnlyOneRoleOrOperationMayHave) {
+    const Case cases[] = {
+        {"1", "*", "4", "y", {"4"}, ""},
+        {"3", "/", "4.5", "y", {"4.5"}, ""},
+        {"1", "*", "0", "y", {"0^"}, ""},  // "0" is a term, not a Counter
+        {"1", "/", "0v", "y", {"0v"}, ""},
+        {"2", "/", "0^ 0i^", "y", {"0^", "0i^"}, ""},
+        {"1", "/", "0", "n", {"0^"}, ""},  // only the divisor is checked for zero
+        {"3", "Root", "16^ 2i^", "y", {"16^", "2i^"}, ""},
+        {"4", "Root", "16kv", "y", {"16kv"}, ""},
+        {"1", "M+", "", "n", {""}, ""},
+        {"1", "Mc", "   ", "n", {""}, ""},
+        {"1", "FlipM", "5 2^", "n", {"5", "2^"}, ""},
+    };
+    for (const Case& c : cases)
+        run(c);
+}
+
+TEST_F(CheckInput, TheLastFailingRuleGivesTheMessage) {
+    const Case cases[] = {
+        // dimension letters (step 6), then a Counter (step 12)
+        {"1", "+", "5i^ 3j", "n", {"5i^", "3j"}, bad_counter},
+        // a Counter (step 12), then too many terms for an R4 root (step 13)
+        {"4", "Root", "5 2^", "y", {"5", "2^"}, r4_roots},
+        // dimension letters, then a misplaced sign (step 11), nothing later
+        {"1", "+", "1i^^", "n", {"1i^^"}, bad_value},
+        // a misplaced sign (step 11), then a Counter (step 12)
+        {"1", "+", "^1 2", "n", {"^1", "2"}, bad_counter},
+    };
+    for (const Case& c : cases)
+        run(c);
+}
+
+TEST_F(CheckInput, BatchEditionKeepsTheMessageButPrintsNothing) {
+    state.version_type = "Batch";
+    state.dim = "1";
+    state.operation = "+";
+    const CheckedInput checked = check_input(state, "5", "n");
+    EXPECT_EQ(checked.status, "Bad");
+    EXPECT_EQ(state.error, bad_counter);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(CheckInput, CountsEveryTermAndRestartsTheCountEachCall) {
+    state.dim = "1";
+    state.operation = "+";
+    check_input(state, "1^ 2^ 3^", "n");
+    EXPECT_EQ(state.no_terms, 3);
+    check_input(state, "   ", "n");
+    EXPECT_EQ(state.no_terms, 0);
+}
+
+TEST_F(CheckInput, AMegabyteLineIsReadWhole) {
+    state.dim = "1";
+    state.operation = "+";
+    std::string line;
+    while (line.size() < (1 << 20))
+        line += "1^ ";
+    line += "2v";
+    const CheckedInput checked = check_input(state, line, "n");
+    EXPECT_EQ(checked.status, "Good");
+    ASSERT_EQ(checked.terms.size(), (1u << 20) / 3 + 2);
+    EXPECT_EQ(checked.terms.back(), "2v");
+}
+
+}  // namespace
