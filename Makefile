@@ -44,3 +44,11 @@ clean:
 .PHONY: install
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The cube-root benchmark: recall against the ceiling and time per request over the corpus in
+# bench/, then the Google Benchmark figures.
+.PHONY: bench
+bench: bootstrap
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root
+	./$(BUILD)/bench/bench_cube_root bench/cube_root_corpus.txt

@@ -1,8 +1,82 @@
 #pragma once
 
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "solvers/polynomial_system.h"
 #include "values/calculator_state.h"
 #include "values/component_vector.h"
 
-// R3, power 3: searches the sign patterns for a cube root of `target`; prints it and makes it
-// the result vector, or prints the not-found message.
+// R3, power 3: searches the 64 sign patterns for a cube root of `target`; prints it and makes
+// it the result vector, or prints the not-found message.
 void cube_root(CalculatorState& state, const ComponentVector& target);
+
+// The three equation texts of one sign pattern (0 to 63) for the target; `received` tells which
+// components of the target received a term of the expression (others are written "0").
+std::array<std::string, 3> root3_equation_texts(int pattern, const ComponentVector& target,
+                                                const std::array<bool, 3>& received);
+
+// The same equations as polynomials, from the same pattern description.
+solvers::PolynomialSystem root3_equations(int pattern, const ComponentVector& target);
+
+// The cube of a value (x, y, z) as the check takes it: the value times its square with the R3
+// product table, the magnitudes rounded to `round_factor` decimals after each group of three
+// products.
+ComponentVector cube_r3(const std::array<double, 3>& value);
+
+// Compares the candidate's cube with the target: "y" when every magnitude and sign character
+// of components 0 to 2 matches, else "n".
+std::string check_root_solution(const std::array<double, 3>& candidate,
+                                const ComponentVector& target);
+
+// Where the magnitudes of a candidate that passes the check can lie, per sign octant; built
+// once per request.
+struct PassingRegion {
+    // False when nothing can be ruled out (a target too large for the bounds).
+    bool bounded = false;
+    // Largest magnitude of a passing candidate's components.
+    double bound = 0;
+    // A box of magnitudes in one octant (bit k set: component k negative).
+    struct Box {
+        std::array<double, 3> lo;
+        std::array<double, 3> hi;
+        int octant = 0;
+    };
+    std::vector<Box> boxes;
+};
+PassingRegion passing_region(const ComponentVector& target);
+
+// False only when no real solution of the pattern's equations can pass the check; true when
+// one may.
+bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& target);
+
+// A solve step that takes a deadline and gives nothing when abandoned.
+using SolveStep = std::function<std::optional<std::vector<solvers::ComplexTriple>>(
+    std::chrono::steady_clock::time_point)>;
+
+// Runs `f` with a limit of `max_wait` seconds; `default_value` when the limit passes first.
+std::vector<solvers::ComplexTriple> runFunction(
+    const SolveStep& f, double max_wait, const std::vector<solvers::ComplexTriple>& default_value);
+
+// Solves one pattern's equations before the deadline, real solutions listed by `rank`; nothing
+// when abandoned.
+using PatternSolve = std::function<std::optional<std::vector<solvers::ComplexTriple>>(
+    const solvers::PolynomialSystem&, const solvers::RealSolutionRank&,
+    std::chrono::steady_clock::time_point)>;
+
+// The polynomial-system solver as a PatternSolve.
+std::optional<std::vector<solvers::ComplexTriple>> solve_pattern(
+    const solvers::PolynomialSystem& equations, const solvers::RealSolutionRank& rank,
+    std::chrono::steady_clock::time_point deadline);
+
+// The pattern search: the first verified candidate, or nothing. Sets `solution_found_overall`
+// and prints the "Equations" trace line of the verified pattern. Each pattern's solve runs
+// under `max_wait` seconds; `solve` stands in for the solver (tests inject slow ones). A
+// pattern that `may_pass` rules out is not solved.
+std::optional<std::array<double, 3>> set_up_root3_equations(
+    CalculatorState& state, const ComponentVector& target, const std::array<bool, 3>& received,
+    double max_wait = 10.0, const PatternSolve& solve = solve_pattern);

@@ -60,6 +60,8 @@ struct PolynomialSystemResult {
   std::vector<ComplexTriple> solutions;
   // The first real_count solutions are the real ones.
   std::size_t real_count = 0;
+  // Predictor-corrector steps taken, for benchmarks.
+  int steps = 0;
 };
 
 // Solves the system; checks the deadline between path-tracking steps and gives
