@@ -373,9 +373,11 @@ TEST(CubeRootSearch, EverySolveTimingOutFindsNothing) {
 TEST(CubeRootSearch, AbandonedSolveLeavesNothingToTheNextPattern) {
     CubeRequest r("8^");
     int calls = 0;
+    // The first pattern runs out its short limit; the others are solved without one, so that
+    // a slow build cannot time them out too.
     const PatternSolve solve = [&](const auto& equations, const auto& rank, auto deadline) {
         return ++calls == 1 ? never_finishes(equations, rank, deadline)
-                            : solve_pattern(equations, rank, deadline);
+                            : solve_pattern(equations, rank, Clock::now() + std::chrono::hours(1));
     };
     const auto root = set_up_root3_equations(r.state, r.target, r.received, 0.001, solve);
     ASSERT_TRUE(root);
