@@ -36,10 +36,10 @@ namespace solvers {
 // coefficient * x^ex * y^ey * z^ez; exponents >= 0 with ex + ey + ez <= 3.
 // Monomials with the same exponents are added up.
 struct Monomial {
-  double coefficient = 0.0;
-  int ex = 0;
-  int ey = 0;
-  int ez = 0;
+    double coefficient = 0.0;
+    int ex = 0;
+    int ey = 0;
+    int ez = 0;
 };
 
 // The polynomial means "polynomial = 0".
@@ -50,27 +50,26 @@ using ComplexTriple = std::array<std::complex<double>, 3>;
 using RealTriple = std::array<double, 3>;
 
 // Rank of a real solution; lower ranks are listed first.
-using RealSolutionRank = std::function<int(const RealTriple &)>;
+using RealSolutionRank = std::function<int(const RealTriple&)>;
 
 struct PolynomialSystemResult {
-  // false when the deadline passed first; the solutions are then empty, so
-  // nothing of an abandoned solve is ever used.
-  bool finished = false;
-  // Real solutions first, then the others, in the order described above.
-  std::vector<ComplexTriple> solutions;
-  // The first real_count solutions are the real ones.
-  std::size_t real_count = 0;
-  // Predictor-corrector steps taken, for benchmarks.
-  int steps = 0;
+    // false when the deadline passed first; the solutions are then empty, so
+    // nothing of an abandoned solve is ever used.
+    bool finished = false;
+    // Real solutions first, then the others, in the order described above.
+    std::vector<ComplexTriple> solutions;
+    // The first real_count solutions are the real ones.
+    std::size_t real_count = 0;
+    // Predictor-corrector steps taken, for benchmarks.
+    int steps = 0;
 };
 
 // Solves the system; checks the deadline between path-tracking steps and gives
 // up by itself once it has passed (a deadline already past returns at once).
 // Throws std::invalid_argument for a monomial with a negative exponent or a
 // total degree above 3, or a coefficient that is not finite.
-PolynomialSystemResult
-solve_polynomial_system(const PolynomialSystem &equations,
-                        std::chrono::steady_clock::time_point deadline,
-                        const RealSolutionRank &rank = nullptr);
+PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations,
+                                               std::chrono::steady_clock::time_point deadline,
+                                               const RealSolutionRank& rank = nullptr);
 
-} // namespace solvers
+}  // namespace solvers
