@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 
+#include "frontends/operation_aliases.h"
 #include "operations/dispatch.h"
 #include "operations/memory.h"
 #include "operations/roots.h"
@@ -14,49 +15,6 @@
 namespace {
 
 constexpr int request_lines = 11;
-
-// "Mr" is mapped like the other aliases so that its refusal names it properly.
-const std::map<std::string, std::string> batch_aliases = {
-    {"ROOT", "Root"},
-    {"Root", "Root"},
-    {"root", "Root"},
-    {"Rt", "Root"},
-    {"rt", "Root"},
-    {"DOT", "Dot"},
-    {"Dot", "Dot"},
-    {"dot", "Dot"},
-    {"D", "Dot"},
-    {"d", "Dot"},
-    {"CROSS", "Cross"},
-    {"Cross", "Cross"},
-    {"cross", "Cross"},
-    {"C", "Cross"},
-    {"c", "Cross"},
-    {"ROTATION", "Rotation"},
-    {"Rotation", "Rotation"},
-    {"rotation", "Rotation"},
-    {"R", "Rotation"},
-    {"r", "Rotation"},
-    {"ROTICATION", "Rotication"},
-    {"Rotication", "Rotication"},
-    {"rotication", "Rotication"},
-    {"Rc", "Rotication"},
-    {"rc", "Rotication"},
-    {"M+", "M+"},
-    {"m+", "M+"},
-    {"Mc", "Mc"},
-    {"MC", "Mc"},
-    {"mc", "Mc"},
-    {"MR", "Mr"},
-    {"mr", "Mr"},
-    {"FlipM", "FlipM"},
-    {"FLIPM", "FlipM"},
-    {"flipm", "FlipM"},
-    {"Flipm", "FlipM"},
-    {"flipM", "FlipM"},
-    {"F", "FlipM"},
-    {"f", "FlipM"},
-};
 
 bool is_one_of(const std::string& text, std::initializer_list<const char*> names) {
     for (const char* name : names) {
@@ -151,8 +109,8 @@ void check_first_stage(CalculatorState& state, BatchRequest& request) {
     if (!is_one_of(dim, {"1", "2", "3"}))
         fail(state, "Invalid Dimension. ");
 
-    const auto alias = batch_aliases.find(request.operation);
-    state.operation = alias == batch_aliases.end() ? request.operation : alias->second;
+    const auto alias = named_operation_aliases().find(request.operation);
+    state.operation = alias == named_operation_aliases().end() ? request.operation : alias->second;
     const std::string& op = state.operation;
 
     if (op == "M+" && request.result_value.find(',') != std::string::npos)

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "frontends/line_input.h"
+#include "frontends/operation_aliases.h"
 #include "operations/dispatch.h"
 #include "operations/roots.h"
 #include "values/check_input.h"
@@ -15,54 +16,19 @@
 
 namespace {
 
-const std::map<std::string, std::string> operation_aliases = {
-    {"*", "*"},
-    {"/", "/"},
-    {"+", "+"},
-    {"ROOT", "Root"},
-    {"Root", "Root"},
-    {"root", "Root"},
-    {"Rt", "Root"},
-    {"rt", "Root"},
-    {"DOT", "Dot"},
-    {"Dot", "Dot"},
-    {"dot", "Dot"},
-    {"D", "Dot"},
-    {"d", "Dot"},
-    {"CROSS", "Cross"},
-    {"Cross", "Cross"},
-    {"cross", "Cross"},
-    {"C", "Cross"},
-    {"c", "Cross"},
-    {"ROTATION", "Rotation"},
-    {"Rotation", "Rotation"},
-    {"rotation", "Rotation"},
-    {"R", "Rotation"},
-    {"r", "Rotation"},
-    {"ROTICATION", "Rotication"},
-    {"Rotication", "Rotication"},
-    {"rotication", "Rotication"},
-    {"Rc", "Rotication"},
-    {"rc", "Rotication"},
-    {"M+", "M+"},
-    {"m+", "M+"},
-    {"Mc", "Mc"},
-    {"MC", "Mc"},
-    {"mc", "Mc"},
-    {"Mr", "Mr"},
-    {"MR", "Mr"},
-    {"mr", "Mr"},
-    {"FlipM", "FlipM"},
-    {"FLIPM", "FlipM"},
-    {"flipm", "FlipM"},
-    {"Flipm", "FlipM"},
-    {"flipM", "FlipM"},
-    {"F", "FlipM"},
-    {"f", "FlipM"},
-    {"?", "?"},
-    {"X", "X"},
-    {"x", "X"},
-};
+// The interactive edition also takes the symbols, help, exit and "Mr".
+const std::map<std::string, std::string>& operation_aliases() {
+    static const std::map<std::string, std::string> aliases = [] {
+        std::map<std::string, std::string> all = named_operation_aliases();
+        for (const char* symbol : {"*", "/", "+", "?"})
+            all[symbol] = symbol;
+        all["X"] = "X";
+        all["x"] = "X";
+        all["Mr"] = "Mr";
+        return all;
+    }();
+    return aliases;
+}
 
 const char* const help_lines[] = {
     "",
@@ -383,8 +349,8 @@ bool input_operation(CalculatorState& state, bool& repeated) {
         }
         op = state.previous_op;
     } else {
-        auto found = operation_aliases.find(line);
-        if (found == operation_aliases.end())
+        auto found = operation_aliases().find(line);
+        if (found == operation_aliases().end())
             return false;
         op = found->second;
     }
