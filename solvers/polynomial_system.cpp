@@ -44,6 +44,10 @@ Dense to_dense(const PolynomialSystem& equations) {
                 throw std::invalid_argument("coefficient is not finite");
             dense[i][monomial_index(m.ex, m.ey, m.ez)] += m.coefficient;
         }
+    for (const auto& eq : dense)
+        for (double c : eq)
+            if (!std::isfinite(c))
+                throw std::invalid_argument("coefficients add up to an infinity");
     return dense;
 }
 
@@ -163,8 +167,7 @@ struct TrackedSystem {
     std::vector<DerivativeTerm> terms;
 };
 
-// The system in variables scaled by lambda, each equation scaled to a largest
-// coefficient near 1, homogenized to degree 3.
+// The derivative terms of the (equilibrated) system homogenized to degree 3.
 TrackedSystem make_tracked(const Dense& scaled) {
     TrackedSystem s;
     for (int i = 0; i < 3; ++i)

@@ -3,11 +3,17 @@
 //
 // Method: the start system x^3 - 1, y^3 - 1, z^3 - 1 (27 paths) is deformed into
 // the given one with a fixed complex gamma, so every run gives the same answer.
-// The paths are tracked in projective coordinates, so paths whose solutions lie
-// at infinity stay bounded and are dropped at the end. Finite endpoints are
-// refined by Newton's method; real ones are polished in long double so that each
-// component is the double nearest to the exact root, and a component that is
-// zero at the exact root comes back as exactly 0.0 (never -0.0 or 1e-19).
+// The paths are tracked in projective coordinates, so that those whose solutions
+// lie at infinity stay bounded; they are recognised near the end and dropped.
+// Paths to singular solutions end in a Cauchy endgame. Finite endpoints are
+// refined by Newton's method.
+//
+// Real solutions: polished in long double, with the last Newton steps taking
+// the residual in quad precision, so that each component is the double nearest
+// the exact root of the given equations (singular roots excepted). A component
+// comes back as exactly +0.0 when setting it to zero changes the equations by no
+// more than rounding their coefficients to double does; so a component that is
+// zero at the root is 0.0, never 1e-17 or -0.0.
 //
 // Order of the solutions (deterministic: the same input always gives the same
 // output, bit for bit):
@@ -16,12 +22,14 @@
 //      is given), equal ranks by the values x, then y, then z, ascending;
 //   2. the non-real solutions, by the real part of x, then its imaginary part,
 //      then likewise y and z, ascending.
-// Each solution appears once. A system whose equations are all homogeneous
-// (every monomial of an equation of the same degree) has no isolated solution
-// but the origin, which is then the only one returned.
+// Each solution appears once.
 //
-// Singular solutions (where the Jacobian vanishes) are returned when they are
-// found, but with the accuracy that their conditioning allows.
+// Limits: singular solutions (where the Jacobian vanishes) are returned with the
+// accuracy their conditioning allows. A solution set of positive dimension is
+// not recognised as such: points of it may be returned (they do solve the
+// equations). A system whose equations are all homogeneous has no isolated
+// solution but the origin, which is then the only one returned; an equation that
+// is identically 0 or a non-zero constant leaves no isolated solution.
 #pragma once
 
 #include <array>
