@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "operations/multiply.h"
@@ -419,7 +420,12 @@ std::optional<std::vector<solvers::ComplexTriple>> solve_pattern(
                 return std::vector<solvers::ComplexTriple>{};
         }
     }
-    auto result = solvers::solve_polynomial_system(equations, deadline, rank);
+    solvers::PolynomialSystemResult result;
+    try {
+        result = solvers::solve_polynomial_system(equations, deadline, rank);
+    } catch (const std::invalid_argument&) {
+        return std::vector<solvers::ComplexTriple>{};  // equations the solver cannot take
+    }
     if (!result.finished)
         return std::nullopt;
     return std::move(result.solutions);
