@@ -71,4 +71,6 @@ void use_line_editor_at_terminal(CalculatorState& state) {
     state.line_source = [line_editor, out]() { return read_edited_line(*line_editor, *out); };
 }
 
-std::string read_line(CalculatorState& state) { return read_input_line(state); }
+std::string read_line(CalculatorState& state) {
+    return read_input_line(state);
+}

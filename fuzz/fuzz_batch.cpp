@@ -19,8 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             last = at;
         }
     }
-    if (answers != 1) fuzz_fail("not exactly one answer line", output);
-    if (output.find("Memory:", last) == std::string::npos) fuzz_fail("answer without memory", output);
-    if (output.empty() || output.back() != '\n') fuzz_fail("answer not ended", output);
+    if (answers != 1)
+        fuzz_fail("not exactly one answer line", output);
+    if (output.find("Memory:", last) == std::string::npos)
+        fuzz_fail("answer without memory", output);
+    if (output.empty() || output.back() != '\n')
+        fuzz_fail("answer not ended", output);
     return 0;
 }

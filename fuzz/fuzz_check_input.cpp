@@ -11,9 +11,8 @@
 #include "values/term.h"
 
 namespace {
-const std::array<const char*, 12> operations = {"+",     "*",        "/",          "Root",
-                                                "Dot",   "Cross",    "Rotation",   "Rotication",
-                                                "M+",    "Mc",       "FlipM",      "Mr"};
+const std::array<const char*, 12> operations = {
+    "+", "*", "/", "Root", "Dot", "Cross", "Rotation", "Rotication", "M+", "Mc", "FlipM", "Mr"};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const CheckedInput checked = check_input(state, line, flag);
                 for (const std::string& term : checked.terms) {
                     const Term read = clean_one_term(term);
-                    if (read.component && (*read.component < 0 || *read.component > 3)) __builtin_trap();
-                    if (read.magnitude < 0) __builtin_trap();
+                    if (read.component && (*read.component < 0 || *read.component > 3))
+                        __builtin_trap();
+                    if (read.magnitude < 0)
+                        __builtin_trap();
                 }
             }
         }

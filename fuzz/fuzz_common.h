@@ -31,7 +31,10 @@ inline std::string run_edition(const std::string& input, const char* version_typ
 // No number the program writes may be infinite or undefined. Text the user typed is echoed
 // back, so the check only applies when the input itself does not spell those words.
 inline void check_no_inf_nan(const std::string& input, const std::string& output) {
-    if (input.find("inf") != std::string::npos || input.find("nan") != std::string::npos) return;
-    if (output.find("inf") != std::string::npos) fuzz_fail("output contains inf", output);
-    if (output.find("nan") != std::string::npos) fuzz_fail("output contains nan", output);
+    if (input.find("inf") != std::string::npos || input.find("nan") != std::string::npos)
+        return;
+    if (output.find("inf") != std::string::npos)
+        fuzz_fail("output contains inf", output);
+    if (output.find("nan") != std::string::npos)
+        fuzz_fail("output contains nan", output);
 }

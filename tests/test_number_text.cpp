@@ -58,9 +58,13 @@ TEST(NumberText, SingleIsJudgedOn32BitValue) {
         const char* text;
     };
     const Case cases[] = {
-        {333.33334f, "333.33334"}, {0.0001f, "1e-04"},  // the float nearest 0.0001 lies just below
-                                                        // it
-        {0.0015f, "0.0015"},       {4.4f, "4.4"},      {1e16f, "1e+16"}, {6.0f, "6.0"},
+        {333.33334f, "333.33334"},
+        {0.0001f, "1e-04"},  // the float nearest 0.0001 lies just below
+                             // it
+        {0.0015f, "0.0015"},
+        {4.4f, "4.4"},
+        {1e16f, "1e+16"},
+        {6.0f, "6.0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(number_text(c.value), c.text) << c.text;

@@ -22,8 +22,10 @@ void print_line(CalculatorState& state, const std::vector<std::string>& pieces) 
 }
 
 std::string read_input_line(CalculatorState& state) {
-    if (state.line_source) return state.line_source();
+    if (state.line_source)
+        return state.line_source();
     std::string line;
-    if (!std::getline(*state.in, line)) throw InputEnded{};
+    if (!std::getline(*state.in, line))
+        throw InputEnded{};
     return line;
 }
