@@ -28,13 +28,18 @@ inline std::string run_edition(const std::string& input, const char* version_typ
     return out.str();
 }
 
-// No number the program writes may be infinite or undefined. Text the user typed is echoed
-// back, so the check only applies when the input itself does not spell those words.
+// No number the program writes may be infinite or undefined. Typed text is echoed back (trace
+// lines, a refused memory line), so a word of the output that spells "inf" or "nan" is excused
+// only when the input holds that same word; anything the program computed is not.
 inline void check_no_inf_nan(const std::string& input, const std::string& output) {
-    if (input.find("inf") != std::string::npos || input.find("nan") != std::string::npos)
-        return;
-    if (output.find("inf") != std::string::npos)
-        fuzz_fail("output contains inf", output);
-    if (output.find("nan") != std::string::npos)
-        fuzz_fail("output contains nan", output);
+    const std::string separators = " \t\r\n'[],";
+    size_t start = output.find_first_not_of(separators);
+    while (start != std::string::npos) {
+        const size_t end = output.find_first_of(separators, start);
+        const std::string word = output.substr(start, end - start);
+        if ((word.find("inf") != std::string::npos || word.find("nan") != std::string::npos) &&
+            input.find(word) == std::string::npos)
+            fuzz_fail("output contains inf or nan", output);
+        start = output.find_first_not_of(separators, end);
+    }
 }
