@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/program.h"
 #include "operations/cube_root.h"
 #include "operations/roots.h"
+#include "tests/string_session.h"
 #include "values/check_input.h"
 #include "values/number_text.h"
 #include "values/term.h"
@@ -44,16 +44,6 @@ struct CubeRequest {
         }
     }
 };
-
-std::string run_session(const std::string& input) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    CalculatorState state;
-    state.in = &in;
-    state.out = &out;
-    run_program(state);
-    return out.str();
-}
 
 // The lines a cube-root request prints after the power, up to the next operation prompt.
 std::string cube_root_output(const std::string& expression) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/program.h"
 #include "operations/divide.h"
+#include "tests/string_session.h"
 #include "values/check_input.h"
 #include "values/number_text.h"
 #include "values/opposite_values.h"
@@ -372,13 +372,7 @@ TEST(DivisionSession, LastResultCarriesTheQuotientIntoMemory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        std::istringstream in(c.input);
-        std::ostringstream out;
-        CalculatorState state;
-        state.in = &in;
-        state.out = &out;
-        run_program(state);
-        const std::string printed = out.str();
+        const std::string printed = run_session(c.input);
         const size_t last = printed.rfind("Memory contains");
         ASSERT_NE(last, std::string::npos) << printed;
         EXPECT_EQ(printed.substr(last, std::string(c.memory_line).size()), c.memory_line);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/program.h"
 #include "operations/products.h"
+#include "tests/string_session.h"
 #include "values/dimension_tables.h"
 
 namespace {
@@ -240,23 +240,17 @@ TEST(CrossProduct, OverflowIsOutOfRange) {
 
 // A whole interactive session; the dot product leaves no result behind, the cross product does.
 TEST(Products, LastResultIsZeroAfterDotAndTheProductAfterCross) {
-    std::istringstream in("3\nCross\n1^\n1i^\nDot\n2^\n3^\n");
-    std::ostringstream out;
-    CalculatorState state;
-    state.in = &in;
-    state.out = &out;
-    run_program(state);
+    StringSession dot_last("3\nCross\n1^\n1i^\nDot\n2^\n3^\n");
+    const std::string printed = dot_last.run();
+    const CalculatorState& state = dot_last.state;
     EXPECT_EQ(state.prev_result.mags[0] + state.prev_result.mags[1] + state.prev_result.mags[2], 0);
-    EXPECT_NE(out.str().find("\nResult: 1j^ \n\n\n"), std::string::npos);
-    EXPECT_NE(out.str().find("Dot Product: 6.0\n"), std::string::npos);
+    EXPECT_NE(printed.find("\nResult: 1j^ \n\n\n"), std::string::npos);
+    EXPECT_NE(printed.find("Dot Product: 6.0\n"), std::string::npos);
 
-    std::istringstream in2("3\nDot\n2^\n3^\nCross\n1^\n1i^\n");
-    CalculatorState cross_last;
-    cross_last.in = &in2;
-    cross_last.out = &out;
-    run_program(cross_last);
-    EXPECT_EQ(cross_last.prev_result.mags[2], 1);
-    EXPECT_EQ(cross_last.prev_result.signs[2], "^");
+    StringSession cross_last("3\nDot\n2^\n3^\nCross\n1^\n1i^\n");
+    cross_last.run();
+    EXPECT_EQ(cross_last.state.prev_result.mags[2], 1);
+    EXPECT_EQ(cross_last.state.prev_result.signs[2], "^");
 }
 
 }  // namespace

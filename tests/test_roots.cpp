@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/program.h"
 #include "operations/roots.h"
+#include "tests/string_session.h"
 #include "values/check_input.h"
 
 namespace {
@@ -378,20 +378,15 @@ TEST(RoughEstimate, TypedEstimateIsOnlyValidated) {
 }
 
 TEST(RootSessionRun, PowerIsAskedAgainUntilAcceptedKeepingTheExpression) {
-    std::istringstream in("1\nRoot\n5^ 9v\n2\nx\n\n3\nX\n");
-    std::ostringstream out;
-    CalculatorState state;
-    state.in = &in;
-    state.out = &out;
-    run_program(state);
-    const std::string text = out.str();
+    StringSession session("1\nRoot\n5^ 9v\n2\nx\n\n3\nX\n");
+    const std::string text = session.run();
     const std::string expected = "\nInput expression: \n" + power_prompt +
                                  refusal("Cannot get an even root for a v Opposite Value") +
                                  power_prompt + refusal("Power must be a digit") + power_prompt +
                                  "2\n" + refusal("Cannot get an even root for a v Opposite Value") +
                                  power_prompt + results({"1.5874v"});
     EXPECT_NE(text.find(expected), std::string::npos) << text;
-    EXPECT_EQ(state.prev_power, "3");
+    EXPECT_EQ(session.state.prev_power, "3");
 }
 
 }  // namespace

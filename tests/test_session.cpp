@@ -1,27 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "frontends/program.h"
-#include "values/calculator_state.h"
+#include "tests/string_session.h"
 
 namespace {
 
 const std::string operation_prompt =
     "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, X\n";
 const std::string finished = "Calculator Finished\n";
-
-std::string run_session(const std::string& input, const std::string& version_dim = "3") {
-    std::istringstream in(input);
-    std::ostringstream out;
-    CalculatorState state;
-    state.in = &in;
-    state.out = &out;
-    state.version_dim = version_dim;
-    run_program(state);
-    return out.str();
-}
 
 bool ends_with(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
