@@ -1,6 +1,7 @@
 // A line of any content through validation and term reading, in every dimension, under every
 // operation, with both operator flags.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -13,26 +14,41 @@
 namespace {
 const std::array<const char*, 12> operations = {
     "+", "*", "/", "Root", "Dot", "Cross", "Rotation", "Rotication", "M+", "Mc", "FlipM", "Mr"};
+
+// Whatever a term says, its reading is a finite magnitude and, for an Opposite Value, one of
+// the four components with one of the two signs.
+void check_term(const Term& read) {
+    if (!std::isfinite(read.magnitude) || read.magnitude < 0)
+        __builtin_trap();
+    if (read.component) {
+        if (*read.component < 0 || *read.component > 3)
+            __builtin_trap();
+        if (read.status == "Good" && read.sign != "^" && read.sign != "v")
+            __builtin_trap();
+    }
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    std::ostringstream out;
-    for (const char* dim : {"1", "2", "3", "4"}) {
-        for (const char* operation : operations) {
-            for (const char* flag : {"y", "n"}) {
-                CalculatorState state;
-                state.out = &out;
-                state.dim = dim;
-                state.operation = operation;
-                state.version_type = "Batch";
-                const CheckedInput checked = check_input(state, line, flag);
-                for (const std::string& term : checked.terms) {
-                    const Term read = clean_one_term(term);
-                    if (read.component && (*read.component < 0 || *read.component > 3))
-                        __builtin_trap();
-                    if (read.magnitude < 0)
-                        __builtin_trap();
+    for (const char* version_type : {"Online", "Batch"}) {
+        for (const char* dim : {"1", "2", "3", "4"}) {
+            for (const char* operation : operations) {
+                for (const char* flag : {"y", "n"}) {
+                    std::ostringstream out;
+                    CalculatorState state;
+                    state.out = &out;
+                    state.version_type = version_type;
+                    state.dim = dim;
+                    state.operation = operation;
+                    const CheckedInput checked = check_input(state, line, flag);
+                    for (const std::string& term : checked.terms)
+                        check_term(clean_one_term(term));
+                    // Only the interactive edition prints, and only a refusal.
+                    if (checked.status == "Good" || state.version_type == "Batch") {
+                        if (!out.str().empty())
+                            __builtin_trap();
+                    }
                 }
             }
         }
