@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -28,18 +30,31 @@ inline std::string run_edition(const std::string& input, const char* version_typ
     return out.str();
 }
 
+// The words of a text: its runs of letters and digits.
+inline std::set<std::string> words_of(const std::string& text) {
+    std::set<std::string> words;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = at;
+        while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end > at)
+            words.insert(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
 // No number the program writes may be infinite or undefined. Typed text is echoed back (trace
-// lines, a refused memory line), so a word of the output that spells "inf" or "nan" is excused
-// only when the input holds that same word; anything the program computed is not.
+// lines, refused operations and memory lines), so a word of the output that spells "inf" or
+// "nan" is excused only when the input holds that same word; anything computed is not.
 inline void check_no_inf_nan(const std::string& input, const std::string& output) {
-    const std::string separators = " \t\r\n'[],";
-    size_t start = output.find_first_not_of(separators);
-    while (start != std::string::npos) {
-        const size_t end = output.find_first_of(separators, start);
-        const std::string word = output.substr(start, end - start);
+    if (output.find("inf") == std::string::npos && output.find("nan") == std::string::npos)
+        return;
+    const std::set<std::string> typed = words_of(input);
+    for (const std::string& word : words_of(output)) {
         if ((word.find("inf") != std::string::npos || word.find("nan") != std::string::npos) &&
-            input.find(word) == std::string::npos)
+            typed.count(word) == 0)
             fuzz_fail("output contains inf or nan", output);
-        start = output.find_first_not_of(separators, end);
     }
 }
