@@ -83,6 +83,8 @@ std::vector<Target> make_corpus() {
     std::vector<Target> corpus;
     for (const std::string& e : typed_targets)
         corpus.push_back({"typed", e, ""});
+    // No pattern can be ruled out beforehand here, so every one of the 64 is solved.
+    corpus.push_back({"typed", "10000000000000000^ 1j^", "components sixteen orders apart"});
     Draw draw;
     int cubes = 0;
     while (cubes < 240) {
