@@ -58,3 +58,70 @@ inline void check_no_inf_nan(const std::string& input, const std::string& output
             fuzz_fail("output contains inf or nan", output);
     }
 }
+
+// A number as results show it: digits, an optional fraction, an optional exponent, not zero.
+inline bool is_result_number(const std::string& text) {
+    size_t at = 0;
+    const auto digits = [&] {
+        const size_t start = at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+            ++at;
+        return at > start;
+    };
+    if (!digits())
+        return false;
+    if (at < text.size() && text[at] == '.' && (++at, !digits()))
+        return false;
+    if (at < text.size() && text[at] == 'e') {
+        ++at;
+        if (at == text.size() || (text[at] != '+' && text[at] != '-'))
+            return false;
+        ++at;
+        if (!digits())
+            return false;
+    }
+    return at == text.size() && text.find_first_not_of("0.") < text.find('e');
+}
+
+// A shown value: "0", or terms "<number><component><sign>" joined by " + ", each component at
+// most once and in the order plain, i, j, k.
+inline bool is_shown_value(const std::string& text) {
+    if (text == "0")
+        return true;
+    int last_component = -1;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(" + ", start);
+        const std::string term = text.substr(start, end - start);
+        if (term.size() < 2 || (term.back() != '^' && term.back() != 'v'))
+            return false;
+        size_t number_end = term.size() - 1;
+        int component = 0;
+        const size_t letter = std::string("ijk").find(term[number_end - 1]);
+        if (letter != std::string::npos) {
+            component = static_cast<int>(letter) + 1;
+            --number_end;
+        }
+        if (component <= last_component || !is_result_number(term.substr(0, number_end)))
+            return false;
+        last_component = component;
+        if (end == std::string::npos)
+            return true;
+        start = end + 3;
+    }
+}
+
+// Every result and memory line of an interactive run shows a well-formed value.
+inline void check_shown_values(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        for (const std::string lead : {"Result: ", "Memory contains "}) {
+            if (line.rfind(lead, 0) != 0)
+                continue;
+            if (line.size() < lead.size() + 2 || line.back() != ' ' ||
+                !is_shown_value(line.substr(lead.size(), line.size() - lead.size() - 1)))
+                fuzz_fail("malformed value line", output);
+        }
+    }
+}
