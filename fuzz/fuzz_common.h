@@ -111,11 +111,20 @@ inline bool is_shown_value(const std::string& text) {
     }
 }
 
-// Every result and memory line of an interactive run shows a well-formed value.
-inline void check_shown_values(const std::string& output) {
-    std::istringstream lines(output);
+// Every result and memory line of an interactive run shows a well-formed value. A line typed
+// by the user comes back as it was typed (an empty entry repeats the last one, an operand
+// with a blank added), so a line equal to a typed one is not checked.
+inline void check_shown_values(const std::string& input, const std::string& output) {
+    std::set<std::string> typed;
+    std::istringstream input_lines(input);
     std::string line;
+    while (std::getline(input_lines, line))
+        typed.insert(line);
+    std::istringstream lines(output);
     while (std::getline(lines, line)) {
+        if (typed.count(line) != 0 ||
+            (!line.empty() && line.back() == ' ' && typed.count(line.substr(0, line.size() - 1))))
+            continue;
         for (const std::string lead : {"Result: ", "Memory contains "}) {
             if (line.rfind(lead, 0) != 0)
                 continue;

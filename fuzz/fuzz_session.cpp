@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string output = run_edition(input, "Online", FUZZ_VERSION_DIM);
     check_no_inf_nan(input, output);
-    check_shown_values(output);
+    check_shown_values(input, output);
     const std::string last_line = "Calculator Finished\n";
     if (output.size() < last_line.size() ||
         output.compare(output.size() - last_line.size(), last_line.size(), last_line) != 0) {
