@@ -85,6 +85,7 @@ std::vector<Target> make_corpus() {
         corpus.push_back({"typed", e, ""});
     // No pattern can be ruled out beforehand here, so every one of the 64 is solved.
     corpus.push_back({"typed", "10000000000000000^ 1j^", "components sixteen orders apart"});
+    corpus.push_back({"typed", "994599999999999991^", "too large for the exact shortcut"});
     Draw draw;
     int cubes = 0;
     while (cubes < 240) {
