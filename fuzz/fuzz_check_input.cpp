@@ -45,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     for (const std::string& term : checked.terms)
                         check_term(clean_one_term(term));
                     // Only the interactive edition prints, and only a refusal.
-                    if (checked.status == "Good" || state.version_type == "Batch") {
-                        if (!out.str().empty())
-                            __builtin_trap();
-                    }
+                    const bool may_print = checked.status == "Bad" && is_online(state);
+                    if (!may_print && !out.str().empty())
+                        __builtin_trap();
                 }
             }
         }

@@ -80,7 +80,8 @@ inline bool is_result_number(const std::string& text) {
         if (!digits())
             return false;
     }
-    return at == text.size() && text.find_first_not_of("0.") < text.find('e');
+    const std::string mantissa = text.substr(0, text.find('e'));
+    return at == text.size() && mantissa.find_first_not_of("0.") != std::string::npos;
 }
 
 // A shown value: "0", or terms "<number><component><sign>" joined by " + ", each component at
@@ -122,8 +123,9 @@ inline void check_shown_values(const std::string& input, const std::string& outp
         typed.insert(line);
     std::istringstream lines(output);
     while (std::getline(lines, line)) {
+        const bool with_blank = !line.empty() && line.back() == ' ';
         if (typed.count(line) != 0 ||
-            (!line.empty() && line.back() == ' ' && typed.count(line.substr(0, line.size() - 1))))
+            (with_blank && typed.count(line.substr(0, line.size() - 1)) != 0))
             continue;
         for (const std::string lead : {"Result: ", "Memory contains "}) {
             if (line.rfind(lead, 0) != 0)
