@@ -150,6 +150,14 @@ std::string check_root_solution(const std::array<double, 3>& candidate,
 // terms, far inside `solution_tolerance`. A pattern whose equations cannot come that close on
 // any box of the cover has no real solution that passes, so skipping its solve leaves the
 // search's answer as it was.
+//
+// The cover cannot rule out the root that a target with one non-zero component, say (t, 0, 0),
+// gives every pattern: (cbrt t, 0, 0) solves all 64. Whether it passes is a question about
+// doubles, not boxes: for a large t, no double x may have a rounded cube equal to t. The solver
+// returns such a root as the double nearest cbrt t with the other components exactly 0, so
+// checking the doubles around cbrt t settles it for every pattern at once. When they all fail,
+// a box is dropped if every pattern has at most one root in it widened to the axis root, which
+// is then that root (`holds_only_axis_root`).
 namespace {
 
 // An equation written in the magnitudes (a, b, c) of one octant: a sum of up to four terms
@@ -287,6 +295,60 @@ bool equation_excluded(const MagnitudeEquation& equation, const BoxPowers& p, do
     return low > tolerance || high < -tolerance;
 }
 
+// The signed value whose cube root the search looks for on the axis of the only non-zero target
+// component, or nothing.
+std::optional<std::pair<int, double>> axis_target(const ComponentVector& target) {
+    std::optional<std::pair<int, double>> axis;
+    for (int c = 0; c < 3; ++c) {
+        if (target.mags[c] == 0)
+            continue;
+        if (axis)
+            return std::nullopt;
+        axis.emplace(c, target.signs[c] == "v" ? -target.mags[c] : target.mags[c]);
+    }
+    return axis;
+}
+
+// True when the check turns down the doubles around `root` on the axis, the
+// others exactly 0; a few on each side cover the last bit of the root and of std::cbrt.
+bool axis_root_fails(const ComponentVector& target, int axis, double root) {
+    constexpr int neighbours = 4;
+    double x = root;
+    for (int step = 0; step < neighbours; ++step)
+        x = std::nextafter(x, -HUGE_VAL);
+    for (int step = 0; step <= 2 * neighbours; ++step, x = std::nextafter(x, HUGE_VAL)) {
+        std::array<double, 3> candidate{0, 0, 0};
+        candidate[axis] = x;
+        if (check_root_solution(candidate, target) == "y")
+            return false;
+    }
+    return true;
+}
+
+// True when every pattern has at most one root in the box widened to take in the axis root, so
+// that any root it has in the box is the axis root. On the axis component the widened box spans
+// [l, h], on the others [0, d]. The equations' terms are cyclic in (x, y, z), so for the x axis:
+// the mean-value Jacobian between two points of the box has, in the rows of equations 1, 3, 2,
+// the diagonal entries 3x^2, s y x^2 + ..., s z x^2 + ..., at least 3 l^2, l^2 - 2 h d, l^2 - 2 h d
+// in magnitude, and off-diagonal entries adding up to at most 6 d^2, 2 h d + 4 d^2 and
+// 2 h d + 4 d^2. With h <= 2 l and d <= l / 16 the matrix is strictly diagonally dominant, hence
+// invertible, so no two points of the box have the same equation values.
+bool holds_only_axis_root(const PassingRegion& region, const Box& box) {
+    const int a = region.axis;
+    if (((box.octant >> a & 1) != 0) != (region.axis_root < 0))
+        return false;
+    const double root = std::fabs(region.axis_root);
+    const double l = std::min(box.lo[a], root);
+    const double h = std::max(box.hi[a], root);
+    if (!(l > 0 && h <= 2 * l))
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        if (k != a && !(box.hi[k] <= l / 16))
+            return false;
+    }
+    return true;
+}
+
 bool excluded(const MagnitudeSystem& system, const BoxPowers& p,
               const std::array<double, 3>& tolerance) {
     for (int e = 0; e < 3; ++e) {
@@ -356,6 +418,14 @@ PassingRegion passing_region(const ComponentVector& target) {
         }
         level.swap(next);
     }
+    if (const auto axis = axis_target(target)) {
+        const double root = std::cbrt(axis->second);
+        if (axis_root_fails(target, axis->first, root)) {
+            region.axis = axis->first;
+            region.axis_root = root;
+            std::erase_if(level, [&](const Box& box) { return holds_only_axis_root(region, box); });
+        }
+    }
     region.boxes = std::move(level);
     return region;
 }
@@ -389,7 +459,8 @@ bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& t
             stack.pop_back();
             const BoxPowers p = box_powers(box);
             if (excluded(pattern_equations, p, solution_tolerances) ||
-                excluded(cube, p, cube_tolerances))
+                excluded(cube, p, cube_tolerances) ||
+                (region.axis >= 0 && holds_only_axis_root(region, box)))
                 continue;
             if (width(box) <= pattern_resolution * region.bound || ++evaluations > pattern_budget)
                 return true;

@@ -394,6 +394,10 @@ TEST(CubeRootSkipping, NoPatternWithAPassingRealSolutionIsSkipped) {
         {"0.001^ 0.002i^", true},
         {"912.673^ 226.73047iv 143.46635jv", true},  // the cube of 9.7^ 0i^ 5.235jv
         {"236.12827v 868.98394iv 168.16497j^", true},
+        {"2^", true},  // one component: every pattern has the root on its axis
+        {"27jv", true},
+        {"994599999999999991^", false},  // no double's rounded cube is the target
+        {"2000000000000jv", false},
     };
     for (const auto& [expression, has_root] : cases) {
         const CubeRequest r(expression);
@@ -421,7 +425,8 @@ TEST(CubeRootSkipping, NoPatternWithAPassingRealSolutionIsSkipped) {
 }
 
 TEST(CubeRootSkipping, TargetsNoRoundedCubeCanEqualSkipEveryPattern) {
-    for (const char* expression : {"2.123456^", "0.1^ 0.2^", "1^ 0.000001j^"}) {
+    for (const char* expression : {"2.123456^", "0.1^ 0.2^", "1^ 0.000001j^",
+                                   "994599999999999991^", "2000000000000jv", "123456789012i^"}) {
         const CubeRequest r(expression);
         const PassingRegion region = passing_region(r.target);
         for (int pattern = 0; pattern < 64; ++pattern) {
