@@ -1,6 +1,8 @@
 #include "operations/cube_root.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -151,13 +153,13 @@ std::string check_root_solution(const std::array<double, 3>& candidate,
 // any box of the cover has no real solution that passes, so skipping its solve leaves the
 // search's answer as it was.
 //
-// The cover cannot rule out the root that a target with one non-zero component, say (t, 0, 0),
-// gives every pattern: (cbrt t, 0, 0) solves all 64. Whether it passes is a question about
-// doubles, not boxes: for a large t, no double x may have a rounded cube equal to t. The solver
-// returns such a root as the double nearest cbrt t with the other components exactly 0, so
-// checking the doubles around cbrt t settles it for every pattern at once. When they all fail,
-// a box is dropped if every pattern has at most one root in it widened to the axis root, which
-// is then that root (`holds_only_axis_root`).
+// The interval bounds cannot rule out a box hugging an axis, say around (x, 0, 0) for a target
+// (t, ~0, ~0): every pattern has a root there, and whether it passes is a question about doubles.
+// For a large t no double x may have a rounded cube equal to t. On such a box the check's cube
+// component 0 comes out exactly as at (x, 0, 0), because every product there that involves y or
+// z is too small to move a floating-point sum of that size (`axis_decides`); and at (x, 0, 0)
+// that component grows with x, so a binary search over the doubles of the box settles it
+// (`axis_component_reached`). Where no double reaches the target, the box is dropped.
 namespace {
 
 // An equation written in the magnitudes (a, b, c) of one octant: a sum of up to four terms
@@ -180,6 +182,10 @@ constexpr double cover_resolution = 0x1p-12;
 constexpr std::size_t cover_boxes = 256;
 constexpr double pattern_resolution = 0x1p-34;
 constexpr int pattern_budget = 4000;
+// Near an axis that no double on it passes, the region is refined down to this fraction of the
+// bound, within `refinement_budget` boxes in all.
+constexpr double axis_resolution = 0x1p-52;
+constexpr int refinement_budget = 4000;
 // Above this the bounds would overflow; such targets are solved pattern by pattern.
 constexpr double largest_bounded_target = 1e250;
 
@@ -295,60 +301,6 @@ bool equation_excluded(const MagnitudeEquation& equation, const BoxPowers& p, do
     return low > tolerance || high < -tolerance;
 }
 
-// The signed value whose cube root the search looks for on the axis of the only non-zero target
-// component, or nothing.
-std::optional<std::pair<int, double>> axis_target(const ComponentVector& target) {
-    std::optional<std::pair<int, double>> axis;
-    for (int c = 0; c < 3; ++c) {
-        if (target.mags[c] == 0)
-            continue;
-        if (axis)
-            return std::nullopt;
-        axis.emplace(c, target.signs[c] == "v" ? -target.mags[c] : target.mags[c]);
-    }
-    return axis;
-}
-
-// True when the check turns down the doubles around `root` on the axis, the
-// others exactly 0; a few on each side cover the last bit of the root and of std::cbrt.
-bool axis_root_fails(const ComponentVector& target, int axis, double root) {
-    constexpr int neighbours = 4;
-    double x = root;
-    for (int step = 0; step < neighbours; ++step)
-        x = std::nextafter(x, -HUGE_VAL);
-    for (int step = 0; step <= 2 * neighbours; ++step, x = std::nextafter(x, HUGE_VAL)) {
-        std::array<double, 3> candidate{0, 0, 0};
-        candidate[axis] = x;
-        if (check_root_solution(candidate, target) == "y")
-            return false;
-    }
-    return true;
-}
-
-// True when every pattern has at most one root in the box widened to take in the axis root, so
-// that any root it has in the box is the axis root. On the axis component the widened box spans
-// [l, h], on the others [0, d]. The equations' terms are cyclic in (x, y, z), so for the x axis:
-// the mean-value Jacobian between two points of the box has, in the rows of equations 1, 3, 2,
-// the diagonal entries 3x^2, s y x^2 + ..., s z x^2 + ..., at least 3 l^2, l^2 - 2 h d, l^2 - 2 h d
-// in magnitude, and off-diagonal entries adding up to at most 6 d^2, 2 h d + 4 d^2 and
-// 2 h d + 4 d^2. With h <= 2 l and d <= l / 16 the matrix is strictly diagonally dominant, hence
-// invertible, so no two points of the box have the same equation values.
-bool holds_only_axis_root(const PassingRegion& region, const Box& box) {
-    const int a = region.axis;
-    if (((box.octant >> a & 1) != 0) != (region.axis_root < 0))
-        return false;
-    const double root = std::fabs(region.axis_root);
-    const double l = std::min(box.lo[a], root);
-    const double h = std::max(box.hi[a], root);
-    if (!(l > 0 && h <= 2 * l))
-        return false;
-    for (int k = 0; k < 3; ++k) {
-        if (k != a && !(box.hi[k] <= l / 16))
-            return false;
-    }
-    return true;
-}
-
 bool excluded(const MagnitudeSystem& system, const BoxPowers& p,
               const std::array<double, 3>& tolerance) {
     for (int e = 0; e < 3; ++e) {
@@ -374,6 +326,158 @@ std::pair<Box, Box> halves(const Box& box) {
     low.hi[k] = middle;
     high.lo[k] = middle;
     return {low, high};
+}
+
+// Bit m of entry [p][q]: the check's product of components p and q can land in component m.
+using ProductComponents = std::array<std::array<unsigned, 3>, 3>;
+
+const ProductComponents& product_components() {
+    static const ProductComponents lands = [] {
+        const DimensionTables tables = r3_parameters();
+        ProductComponents table{};
+        for (int p = 0; p < 3; ++p) {
+            for (int q = 0; q < 3; ++q) {
+                for (const char* first : {"^", "v"}) {
+                    for (const char* second : {"^", "v"}) {
+                        const Product product =
+                            product_rule(tables, opposite_of(p, first), opposite_of(q, second));
+                        table[p][q] |= 1u << product.component;
+                    }
+                }
+            }
+        }
+        return table;
+    }();
+    return lands;
+}
+
+bool lands_in(unsigned components, int m) {
+    return (components >> m & 1) != 0;
+}
+
+// True when the check's cube component `a` of every double point of the box equals that of the
+// point with the same component a and the others 0. The square's component b = a * a gets the
+// product x * x and products with a factor y or z; the cube's component a gets x * (square b)
+// and products with such factors. If each small part is at most 2^-56 of the large product it
+// joins, no floating-point sum with it changes (half the spacing of doubles below a value v is
+// at least v * 2^-54). The small part of the cube is rounded to the decimals up to three times
+// before x * (square b) joins it; rounding at most doubles a magnitude, hence the factor 8.
+bool axis_decides(const Box& box, int a) {
+    const ProductComponents& lands = product_components();
+    const unsigned square_component = lands[a][a];
+    if (std::popcount(square_component) != 1)
+        return false;
+    const int b = std::countr_zero(square_component);
+    if (lands[a][b] != (1u << a))
+        return false;
+    const double l = box.lo[a];
+    const std::array<double, 3>& u = box.hi;
+    // Covers the rounding of the products and sums bounded here.
+    constexpr double grow = 1 + 0x1p-40;
+    constexpr double negligible = 0x1p-56;
+    std::array<double, 3> square{};
+    double small_square = 0;
+    for (int p = 0; p < 3; ++p) {
+        for (int q = 0; q < 3; ++q) {
+            const double product = u[p] * u[q] * grow;
+            for (int m = 0; m < 3; ++m) {
+                if (lands_in(lands[p][q], m))
+                    square[m] += product;
+            }
+            if ((p != a || q != a) && lands_in(lands[p][q], b))
+                small_square += product;
+        }
+    }
+    const double large_square = l * l * (1 - 0x1p-50);
+    if (!(l > 0 && small_square * grow <= negligible * large_square))
+        return false;
+    double small_cube = 0;
+    for (int p = 0; p < 3; ++p) {
+        for (int q = 0; q < 3; ++q) {
+            if ((p != a || q != b) && lands_in(lands[p][q], a))
+                small_cube += u[p] * square[q] * grow;
+        }
+    }
+    // The large product, less what rounding to the decimals may take from it.
+    const double large_cube = l * large_square * (1 - 0x1p-50) - std::pow(10.0, -round_factor);
+    return 8 * small_cube * grow <= negligible * large_cube;
+}
+
+// The check's cube at the point whose component a is `x` (signed as in the octant), the others 0.
+ComponentVector axis_cube(int a, int octant, double x) {
+    std::array<double, 3> point{0, 0, 0};
+    point[a] = (octant >> a & 1) != 0 ? -x : x;
+    return cube_r3(point);
+}
+
+// True when some double magnitude in [low, high] on the axis of component a gives the target's
+// component a. There the cube's magnitude is the rounded x * (x * x), which never decreases as
+// x grows, so the first double that reaches the target's magnitude decides.
+bool axis_component_reached(const ComponentVector& target, int a, int octant, double low,
+                            double high) {
+    const double wanted = target.mags[a];
+    auto gives_target = [&](double x) {
+        const ComponentVector cube = axis_cube(a, octant, x);
+        return cube.mags[a] == wanted && cube.signs[a] == target.signs[a];
+    };
+    // Most targets are reached at the cube root itself.
+    const double guess = std::cbrt(wanted);
+    if (low <= guess && guess <= high && gives_target(guess))
+        return true;
+    auto reaches = [&](double x) { return axis_cube(a, octant, x).mags[a] >= wanted; };
+    if (!reaches(high))
+        return false;
+    // Otherwise the first double that reaches is usually within a few of the cube root; when a
+    // narrow bracket around it holds the change, the search starts there.
+    const double below = guess * (1 - 0x1p-40);
+    const double above = guess * (1 + 0x1p-40);
+    if (low <= below && above <= high && !reaches(below) && reaches(above)) {
+        low = below;
+        high = above;
+    }
+    // Non-negative doubles are ordered as their bit patterns.
+    auto lo = std::bit_cast<std::uint64_t>(low);
+    auto hi = std::bit_cast<std::uint64_t>(high);
+    while (lo < hi) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        if (axis_cube(a, octant, std::bit_cast<double>(mid)).mags[a] >= wanted)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return gives_target(std::bit_cast<double>(lo));
+}
+
+// True when no double point of the box can pass the check for a reason the interval bounds miss:
+// the box hugs the axis of a component that no double on it reaches.
+bool axis_excluded(const Box& box, const ComponentVector& target,
+                   const std::array<bool, 3>& unreached) {
+    for (int a = 0; a < 3; ++a) {
+        if (unreached[a] && axis_decides(box, a))
+            return !axis_component_reached(target, a, box.octant, box.lo[a], box.hi[a]);
+    }
+    return false;
+}
+
+// Refines one box of the cover, within `budget` boxes, dropping parts the cube's bounds or the
+// axis test rule out; true when nothing is left.
+bool refined_away(const Box& start, const MagnitudeSystem& cube,
+                  const std::array<double, 3>& tolerances, const ComponentVector& target,
+                  const std::array<bool, 3>& unreached, double resolution, int& budget) {
+    std::vector<Box> stack{start};
+    while (!stack.empty()) {
+        const Box box = stack.back();
+        stack.pop_back();
+        if (excluded(cube, box_powers(box), tolerances) ||
+            axis_excluded(box, target, unreached))
+            continue;
+        if (width(box) <= resolution || --budget < 0)
+            return false;
+        const auto [low, high] = halves(box);
+        stack.push_back(high);
+        stack.push_back(low);
+    }
+    return true;
 }
 
 }  // namespace
@@ -418,13 +522,21 @@ PassingRegion passing_region(const ComponentVector& target) {
         }
         level.swap(next);
     }
-    if (const auto axis = axis_target(target)) {
-        const double root = std::cbrt(axis->second);
-        if (axis_root_fails(target, axis->first, root)) {
-            region.axis = axis->first;
-            region.axis_root = root;
-            std::erase_if(level, [&](const Box& box) { return holds_only_axis_root(region, box); });
-        }
+    // Axes whose component no double on them gives: boxes hugging them are refined further.
+    std::array<bool, 3> unreached{};
+    bool any_unreached = false;
+    for (int a = 0; a < 3; ++a) {
+        const int octant = target.signs[a] == "v" ? 1 << a : 0;
+        unreached[a] = target.mags[a] != 0 &&
+                       !axis_component_reached(target, a, octant, 0, region.bound);
+        any_unreached = any_unreached || unreached[a];
+    }
+    if (any_unreached) {
+        int budget = refinement_budget;
+        std::erase_if(level, [&](const Box& box) {
+            return refined_away(box, cubes[box.octant], tolerances, target, unreached,
+                                axis_resolution * region.bound, budget);
+        });
     }
     region.boxes = std::move(level);
     return region;
@@ -459,8 +571,7 @@ bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& t
             stack.pop_back();
             const BoxPowers p = box_powers(box);
             if (excluded(pattern_equations, p, solution_tolerances) ||
-                excluded(cube, p, cube_tolerances) ||
-                (region.axis >= 0 && holds_only_axis_root(region, box)))
+                excluded(cube, p, cube_tolerances))
                 continue;
             if (width(box) <= pattern_resolution * region.bound || ++evaluations > pattern_budget)
                 return true;

@@ -33,18 +33,13 @@ ComponentVector cube_r3(const std::array<double, 3>& value);
 std::string check_root_solution(const std::array<double, 3>& candidate,
                                 const ComponentVector& target);
 
-// Where the magnitudes of a pattern's real solution that passes the check can lie, per sign
-// octant; built once per request.
+// Where the magnitudes of a candidate that passes the check can lie, per sign octant; built
+// once per request.
 struct PassingRegion {
     // False when nothing can be ruled out (a target too large for the bounds).
     bool bounded = false;
     // Largest magnitude of a passing candidate's components.
     double bound = 0;
-    // A target with one non-zero component gives every pattern a root on that component's axis.
-    // When the check turns down the doubles nearest that root, `axis` is the component (else
-    // -1) and `axis_root` the root's value on it.
-    int axis = -1;
-    double axis_root = 0;
     // A box of magnitudes in one octant (bit k set: component k negative).
     struct Box {
         std::array<double, 3> lo;

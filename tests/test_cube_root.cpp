@@ -398,6 +398,7 @@ TEST(CubeRootSkipping, NoPatternWithAPassingRealSolutionIsSkipped) {
         {"27jv", true},
         {"994599999999999991^", false},  // no double's rounded cube is the target
         {"2000000000000jv", false},
+        {"10000000000000000^ 1j^", false},  // close to an axis
     };
     for (const auto& [expression, has_root] : cases) {
         const CubeRequest r(expression);
@@ -424,9 +425,52 @@ TEST(CubeRootSkipping, NoPatternWithAPassingRealSolutionIsSkipped) {
     }
 }
 
+// Points hugging an axis, where the region's boxes are settled double by double: each passes for
+// the cube the check takes of it, so the region must keep a box around it.
+TEST(CubeRootSkipping, RegionKeepsEveryPassingPointNearAnAxis) {
+    std::vector<std::array<double, 3>> points = {
+        {-235091.03125492859, 1.2665595499671351e-10, 0},  // the axis passes, the solver finds none
+        {998196.75024486880, 0, 0},
+        {0, -4979.0, 0},
+        {0, 0, 123456.789},
+        {998196.7502448688, 3, -5},  // y and z move the cube's component 0 by a few units
+        {-4979.1, 0.25, 0.5},
+    };
+    std::mt19937_64 draw(11);
+    std::uniform_real_distribution<double> large(1e3, 1e7);
+    std::uniform_real_distribution<double> exponent(-16, 2);
+    for (int n = 0; n < 200; ++n) {
+        std::array<double, 3> v{};
+        const int axis = static_cast<int>(draw() % 3);
+        for (int k = 0; k < 3; ++k) {
+            const double size =
+                k == axis ? large(draw) : (draw() % 3 == 0 ? 0 : std::pow(10.0, exponent(draw)));
+            v[k] = draw() % 2 == 0 ? size : -size;
+        }
+        points.push_back(v);
+    }
+    for (const auto& v : points) {
+        const ComponentVector target = cube_r3(v);
+        ASSERT_EQ(check_root_solution(v, target), "y");
+        const PassingRegion region = passing_region(target);
+        bool kept = false;
+        for (const PassingRegion::Box& box : region.boxes) {
+            bool inside = true;
+            for (int k = 0; k < 3; ++k) {
+                const bool negative = (box.octant >> k & 1) != 0;
+                inside = inside && (v[k] == 0 || negative == (v[k] < 0)) &&
+                         box.lo[k] <= std::fabs(v[k]) && std::fabs(v[k]) <= box.hi[k];
+            }
+            kept = kept || inside;
+        }
+        EXPECT_TRUE(kept) << v[0] << " " << v[1] << " " << v[2];
+    }
+}
+
 TEST(CubeRootSkipping, TargetsNoRoundedCubeCanEqualSkipEveryPattern) {
     for (const char* expression : {"2.123456^", "0.1^ 0.2^", "1^ 0.000001j^",
-                                   "994599999999999991^", "2000000000000jv", "123456789012i^"}) {
+                                   "994599999999999991^", "2000000000000jv", "123456789012i^",
+                                   "10000000000000000^ 1j^", "123456789012^ 5i^"}) {
         const CubeRequest r(expression);
         const PassingRegion region = passing_region(r.target);
         for (int pattern = 0; pattern < 64; ++pattern) {
