@@ -85,7 +85,9 @@ std::vector<Target> make_corpus() {
         corpus.push_back({"typed", e, ""});
     // No pattern can be ruled out beforehand here, so every one of the 64 is solved.
     corpus.push_back({"typed", "10000000000000000^ 1j^", "components sixteen orders apart"});
-    corpus.push_back({"typed", "994599999999999991^", "too large for the exact shortcut"});
+    corpus.push_back({"typed", "994599999999999991^", "no double's cube rounds to it"});
+    corpus.push_back({"typed", "12992962446030650v 7j^", "the small component is about 1e-10"});
+    corpus.push_back({"typed", "4557417724830182678v 8i^", "the solver's root just misses"});
     Draw draw;
     int cubes = 0;
     while (cubes < 240) {

@@ -692,11 +692,14 @@ std::array<Vec4, 27> start_points() {
     return points;
 }
 
-// Scales the variables by a power of two lambda so that the solutions are of
-// size about 1, and each equation so that its largest coefficient is about 1;
-// the tracker's tolerances are then meaningful for any size of input.
+// Scales the variables by a power of two lambda so that the largest solutions
+// are of size about 1, and each equation so that its largest coefficient is
+// about 1; the tracker's tolerances are then meaningful for any size of input.
+// The largest constant sets lambda: an average over constants of very
+// different sizes (1e16 and 7) leaves the large solutions far from 1, and the
+// tracker then loses them.
 Dense equilibrate(const Dense& dense, double& lambda) {
-    double log_sum = 0.0;
+    double log_max = -std::numeric_limits<double>::infinity();
     int count = 0;
     for (const auto& eq : dense) {
         double constant = std::abs(eq[0]);
@@ -710,11 +713,11 @@ Dense equilibrate(const Dense& dense, double& lambda) {
                 top = std::max(top, std::abs(eq[m]));
             }
         if (constant > 0.0 && top > 0.0) {
-            log_sum += std::log2(constant / top) / top_degree;
+            log_max = std::max(log_max, std::log2(constant / top) / top_degree);
             ++count;
         }
     }
-    lambda = count > 0 ? std::exp2(std::round(log_sum / count)) : 1.0;
+    lambda = count > 0 ? std::exp2(std::round(log_max)) : 1.0;
     Dense scaled = dense;
     for (auto& eq : scaled) {
         double largest = 0.0;
@@ -905,6 +908,37 @@ RealTriple round_to_double(const Dense& dense, const RealPoint& start,
     return out;
 }
 
+// The largest residual of an equation relative to the sum of its own terms'
+// sizes at x. Unlike the backward error it does not let the largest component
+// hide a small one: with y = 0, "x^2 y - 7" is off by all of its size however
+// large x is.
+Real termwise_error(const Dense& dense, const RealPoint& x) {
+    Real worst = 0;
+    for (int i = 0; i < 3; ++i) {
+        Real f = 0;
+        Real size = 0;
+        for (std::size_t m = 0; m < monomials.size(); ++m) {
+            const double c = dense[i][m];
+            if (c == 0.0)
+                continue;
+            const Exponents& e = monomials[m];
+            Real term = c;
+            for (int p = 0; p < e.a; ++p)
+                term *= x[0];
+            for (int p = 0; p < e.b; ++p)
+                term *= x[1];
+            for (int p = 0; p < e.c; ++p)
+                term *= x[2];
+            f += term;
+            size += std::abs(term);
+        }
+        if (f != 0)
+            worst = std::max(worst, size > 0 ? std::abs(f) / size
+                                             : std::numeric_limits<Real>::infinity());
+    }
+    return worst;
+}
+
 // Turns a nearly real candidate into a real solution: polished to the double
 // nearest the root, with components that vanish at the root exactly 0.
 bool make_real(const Dense& dense, const ComplexTriple& candidate, RealTriple& out) {
@@ -934,7 +968,7 @@ bool make_real(const Dense& dense, const ComplexTriple& candidate, RealTriple& o
             if (zero[k])
                 y[k] = 0;
         const Real zero_error = polish_real(dense, y, zero);
-        if (zero_error > zero_accept)
+        if (zero_error > zero_accept || termwise_error(dense, y) > zero_accept)
             return false;
         x = y;
         zeroed = zero;

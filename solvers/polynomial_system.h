@@ -12,8 +12,10 @@
 // the residual in quad precision, so that each component is the double nearest
 // the exact root of the given equations (singular roots excepted). A component
 // comes back as exactly +0.0 when setting it to zero changes the equations by no
-// more than rounding their coefficients to double does; so a component that is
-// zero at the root is 0.0, never 1e-17 or -0.0.
+// more than rounding their coefficients to double does, measured both against
+// the size of the whole point and against each equation's own terms; so a
+// component that is zero at the root is 0.0, never 1e-17 or -0.0, and a tiny
+// component that an equation rests on (y in x^2 y = 7 with x = 2e5) is kept.
 //
 // Order of the solutions (deterministic: the same input always gives the same
 // output, bit for bit):

@@ -244,6 +244,23 @@ TEST(CubeRootSearch, EightGivesTheTraceLineAndTwo) {
               "\nResult: 2v \n\n\n");
 }
 
+// A component sixteen orders of magnitude smaller than the other: the root's second component
+// (about 1.3e-10) shows as 0, and the first pattern's solve finds it.
+TEST(CubeRootSearch, ComponentsOfVeryDifferentSizesAreFound) {
+    const std::string output = cube_root_output("12992962446030650v 7j^");
+    EXPECT_TRUE(output.ends_with("- 7.0\n\nResult: 235091.03125v \n\n\n")) << output;
+    CubeRequest r("12992962446030650v 7j^");
+    int solves = 0;
+    const PatternSolve counting = [&solves](const solvers::PolynomialSystem& equations,
+                                            const solvers::RealSolutionRank& rank,
+                                            Clock::time_point deadline) {
+        ++solves;
+        return solve_pattern(equations, rank, deadline);
+    };
+    ASSERT_TRUE(set_up_root3_equations(r.state, r.target, r.received, 10.0, counting));
+    EXPECT_EQ(solves, 1);
+}
+
 TEST(CubeRootSearch, NoRootPrintsOnlyTheNotFoundMessage) {
     for (const char* expression : {"2.123456^", "0.1^ 0.2^"}) {
         const std::string output = cube_root_output(expression);

@@ -298,6 +298,33 @@ TEST(PolynomialSystem, SizeOfTheNumbersDoesNotMatter) {
     }
 }
 
+// One large and one small constant: the root next to the large one's axis has a tiny component
+// that an equation rests on (y x^2 = 7 with x near -2.35e5 gives y near 1.3e-10). It must be
+// found, real, with that component kept rather than rounded to 0.
+TEST(PolynomialSystem, ConstantsOfVeryDifferentSizesKeepTheSmallComponent) {
+    struct Case {
+        std::array<double, 3> target;
+        int small;  // the component the small constant fixes
+    };
+    const Case cases[] = {
+        {{-12992962446030650.0, 0, 7}, 1},
+        {{-4557417724830182678.0, 8, 0}, 2},
+        {{1e16, 0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target[0]);
+        const PolynomialSystem system = pattern_system(0, c.target);
+        const PolynomialSystemResult r = solve(system);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.solutions.size(), 21u);
+        RealTriple start{std::cbrt(c.target[0]), 0, 0};
+        start[c.small] = (c.target[2] + c.target[1]) / (start[0] * start[0]);
+        const RealTriple root = quad_reference(system, start);
+        ASSERT_NE(root[c.small], 0);
+        EXPECT_TRUE(contains_real(r, root)) << root[0] << " " << root[1] << " " << root[2];
+    }
+}
+
 // --- Order, determinism, deadline --------------------------------------------------------------
 
 TEST(PolynomialSystem, RealSolutionsComeInRankThenValueOrder) {
