@@ -83,7 +83,7 @@ std::vector<Target> make_corpus() {
     std::vector<Target> corpus;
     for (const std::string& e : typed_targets)
         corpus.push_back({"typed", e, ""});
-    // No pattern can be ruled out beforehand here, so every one of the 64 is solved.
+    // Components of very different sizes: the search's hardest targets.
     corpus.push_back({"typed", "10000000000000000^ 1j^", "components sixteen orders apart"});
     corpus.push_back({"typed", "994599999999999991^", "no double's cube rounds to it"});
     corpus.push_back({"typed", "12992962446030650v 7j^", "the small component is about 1e-10"});

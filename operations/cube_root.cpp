@@ -459,17 +459,15 @@ bool axis_excluded(const Box& box, const ComponentVector& target,
     return false;
 }
 
-// Refines one box of the cover, within `budget` boxes, dropping parts the cube's bounds or the
-// axis test rule out; true when nothing is left.
-bool refined_away(const Box& start, const MagnitudeSystem& cube,
-                  const std::array<double, 3>& tolerances, const ComponentVector& target,
-                  const std::array<bool, 3>& unreached, double resolution, int& budget) {
+// Halves the box until `ruled_out` drops every part: true then. False as soon as a part left
+// reaches `resolution` or the boxes looked at use up `budget`.
+template <class RuledOut>
+bool refines_away(const Box& start, const RuledOut& ruled_out, double resolution, int& budget) {
     std::vector<Box> stack{start};
     while (!stack.empty()) {
         const Box box = stack.back();
         stack.pop_back();
-        if (excluded(cube, box_powers(box), tolerances) ||
-            axis_excluded(box, target, unreached))
+        if (ruled_out(box))
             continue;
         if (width(box) <= resolution || --budget < 0)
             return false;
@@ -533,9 +531,12 @@ PassingRegion passing_region(const ComponentVector& target) {
     }
     if (any_unreached) {
         int budget = refinement_budget;
-        std::erase_if(level, [&](const Box& box) {
-            return refined_away(box, cubes[box.octant], tolerances, target, unreached,
-                                axis_resolution * region.bound, budget);
+        std::erase_if(level, [&](const Box& start) {
+            const auto ruled_out = [&](const Box& box) {
+                return excluded(cubes[box.octant], box_powers(box), tolerances) ||
+                       axis_excluded(box, target, unreached);
+            };
+            return refines_away(start, ruled_out, axis_resolution * region.bound, budget);
         });
     }
     region.boxes = std::move(level);
@@ -552,8 +553,7 @@ bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& t
     const std::array<double, 3> cube_tolerances = {tolerance, tolerance, tolerance};
     const std::array<double, 3> solution_tolerances = solution_tolerance(target, region.bound);
     std::array<std::optional<std::pair<MagnitudeSystem, MagnitudeSystem>>, 8> systems;
-    int evaluations = 0;
-    std::vector<Box> stack;
+    int budget = pattern_budget;
     for (const Box& start : region.boxes) {
         // Where the pattern is the cube itself, the region's boxes are near its roots.
         if (octant_pattern(start.octant) == pattern)
@@ -565,20 +565,13 @@ bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& t
                 in_octant(equations, start.octant));
         }
         const auto& [cube, pattern_equations] = *system;
-        stack.assign(1, start);
-        while (!stack.empty()) {
-            const Box box = stack.back();
-            stack.pop_back();
+        const auto ruled_out = [&](const Box& box) {
             const BoxPowers p = box_powers(box);
-            if (excluded(pattern_equations, p, solution_tolerances) ||
-                excluded(cube, p, cube_tolerances))
-                continue;
-            if (width(box) <= pattern_resolution * region.bound || ++evaluations > pattern_budget)
-                return true;
-            const auto [low, high] = halves(box);
-            stack.push_back(high);
-            stack.push_back(low);
-        }
+            return excluded(pattern_equations, p, solution_tolerances) ||
+                   excluded(cube, p, cube_tolerances);
+        };
+        if (!refines_away(start, ruled_out, pattern_resolution * region.bound, budget))
+            return true;
     }
     return false;
 }

@@ -700,7 +700,6 @@ std::array<Vec4, 27> start_points() {
 // tracker then loses them.
 Dense equilibrate(const Dense& dense, double& lambda) {
     double log_max = -std::numeric_limits<double>::infinity();
-    int count = 0;
     for (const auto& eq : dense) {
         double constant = std::abs(eq[0]);
         double top = 0.0;
@@ -712,12 +711,10 @@ Dense equilibrate(const Dense& dense, double& lambda) {
                 top_degree = degree(monomials[m]);
                 top = std::max(top, std::abs(eq[m]));
             }
-        if (constant > 0.0 && top > 0.0) {
+        if (constant > 0.0 && top > 0.0)
             log_max = std::max(log_max, std::log2(constant / top) / top_degree);
-            ++count;
-        }
     }
-    lambda = count > 0 ? std::exp2(std::round(log_max)) : 1.0;
+    lambda = std::isfinite(log_max) ? std::exp2(std::round(log_max)) : 1.0;
     Dense scaled = dense;
     for (auto& eq : scaled) {
         double largest = 0.0;

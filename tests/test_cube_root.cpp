@@ -244,7 +244,7 @@ TEST(CubeRootSearch, EightGivesTheTraceLineAndTwo) {
               "\nResult: 2v \n\n\n");
 }
 
-// A component sixteen orders of magnitude smaller than the other: the root's second component
+// A component fifteen orders of magnitude smaller than the other: the root's second component
 // (about 1.3e-10) shows as 0, and the first pattern's solve finds it.
 TEST(CubeRootSearch, ComponentsOfVeryDifferentSizesAreFound) {
     const std::string output = cube_root_output("12992962446030650v 7j^");
@@ -446,7 +446,7 @@ TEST(CubeRootSkipping, NoPatternWithAPassingRealSolutionIsSkipped) {
 // the cube the check takes of it, so the region must keep a box around it.
 TEST(CubeRootSkipping, RegionKeepsEveryPassingPointNearAnAxis) {
     std::vector<std::array<double, 3>> points = {
-        {-235091.03125492859, 1.2665595499671351e-10, 0},  // the axis passes, the solver finds none
+        {-235091.03125492859, 1.2665595499671351e-10, 0},  // y gives the j component 7
         {998196.75024486880, 0, 0},
         {0, -4979.0, 0},
         {0, 0, 123456.789},
