@@ -564,7 +564,9 @@ bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& t
                 in_octant(root3_equations(octant_pattern(start.octant), target), start.octant),
                 in_octant(equations, start.octant));
         }
-        const auto& [cube, pattern_equations] = *system;
+        // Named references: clang 14 cannot capture structured bindings in a lambda.
+        const MagnitudeSystem& cube = system->first;
+        const MagnitudeSystem& pattern_equations = system->second;
         const auto ruled_out = [&](const Box& box) {
             const BoxPowers p = box_powers(box);
             return excluded(pattern_equations, p, solution_tolerances) ||
