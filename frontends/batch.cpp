@@ -63,6 +63,7 @@ std::string power_in_message(const std::string& line) {
 void fail(CalculatorState& state, const std::string& message) {
     state.input_status = "Bad";
     state.result += message;
+    state.messages.push_back(message);
 }
 
 // Why a term that passed the line's validation still cannot reach an operation, or the empty
@@ -263,6 +264,7 @@ void check_api_inputs(CalculatorState& state, BatchRequest& request) {
 void api_start(CalculatorState& state, BatchRequest& request) {
     state.input_status = "Good";
     state.result.clear();
+    state.messages.clear();
     state.error.clear();
     state.prev_power.clear();
     // Stays empty, so the power check builds no default estimate.

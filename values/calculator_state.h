@@ -47,6 +47,7 @@ struct CalculatorState {
     std::string memory;
     ComponentVector axis_vector;
     std::string result;
+    std::vector<std::string> messages;  // each refusal of a request, in order
 
     std::string solution_found_overall = "n";
     std::string input_status = "Good";
