@@ -1,34 +1,22 @@
 #include "frontends/interactive.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "frontends/line_input.h"
-#include "frontends/operation_aliases.h"
-#include "operations/dispatch.h"
+#include "frontends/output.h"
+#include "operations/engine.h"
+#include "operations/operation_table.h"
 #include "operations/roots.h"
-#include "values/check_input.h"
-#include "values/print_results.h"
-#include "values/term.h"
+#include "values/degrees.h"
+#include "values/number_text.h"
+#include "values/opposite_values.h"
+#include "values/render.h"
 
 namespace {
-
-// The interactive edition also takes the symbols, help, exit and "Mr".
-const std::map<std::string, std::string>& operation_aliases() {
-    static const std::map<std::string, std::string> aliases = [] {
-        std::map<std::string, std::string> all = named_operation_aliases();
-        for (const char* symbol : {"*", "/", "+", "?"})
-            all[symbol] = symbol;
-        all["X"] = "X";
-        all["x"] = "X";
-        all["Mr"] = "Mr";
-        return all;
-    }();
-    return aliases;
-}
 
 const char* const help_lines[] = {
     "",
@@ -81,9 +69,49 @@ const char* const help_lines[] = {
     "",
 };
 
-bool is_rotation(const std::string& op) {
-    return op == "Rotation" || op == "Rotication";
-}
+// The end of input while a line is awaited ends the run as "X" does.
+struct InputEnded {};
+
+// What the operation prompt takes: an operation, the help or the end of the run.
+struct Choice {
+    enum class Kind { operation, help, exit };
+    Kind kind = Kind::operation;
+    Operation operation = Operation::add;
+    std::string_view name;  // as echoed when repeated
+};
+
+// Entries that an empty answer repeats.
+struct PreviousEntries {
+    std::optional<Choice> choice;
+    std::string operator_line = "0";   // also the expression, axis or point
+    bool operator_terms_empty = true;  // the last Operator check left no terms
+    std::string operand_line;          // as typed, with a blank after it
+    std::string degrees;
+    std::string power;
+};
+
+struct Console {
+    std::ostream& out;
+    const LineSource& read;
+    int top_dimension;
+    Session session;
+    PreviousEntries previous;
+
+    void print(std::initializer_list<std::string_view> pieces) { print_line(out, pieces); }
+
+    // Reads one line; a Ctrl-C at a terminal asks the same prompt again.
+    std::string ask(std::string_view prompt, bool operation_prompt = false) {
+        while (true) {
+            print({prompt});
+            out.flush();  // the prompt must reach the screen before the line editor takes over
+            TypedLine typed = read(operation_prompt);
+            if (typed.status == LineStatus::line)
+                return typed.text;
+            if (typed.status == LineStatus::ended)
+                throw InputEnded{};
+        }
+    }
+};
 
 std::string local_date_time() {
     const auto now = std::chrono::system_clock::now();
@@ -104,275 +132,317 @@ std::string local_date_time() {
     return out;
 }
 
-void input_dimension(CalculatorState& state) {
-    const std::string top = state.version_dim == "3" ? "3" : "4";
+void print_banner(Console& console) {
+    console.print({"Today's date and time:", local_date_time()});
+    console.print({"Welcome to Zarn Numbers and Tolmark  Version:",
+                   "2.0 Online " + std::to_string(console.top_dimension), "\n \n"});
+    console.print({"               1^ + 1v = 0 \n"});
+    console.print({"The Zarn Number system is built upon this basic equation. \n \n"});
+}
+
+void input_dimension(Console& console) {
+    const char top = static_cast<char>('0' + console.top_dimension);
+    const std::string prompt = std::string("Input dimension from 1 to ") + top + ":";
     while (true) {
-        print_line(state, {"Input dimension from 1 to " + top + ":"});
-        const std::string line = read_line(state);
-        if (line.size() == 1 && line[0] >= '1' && line[0] <= top[0]) {
-            state.dim = line;
+        const std::string line = console.ask(prompt);
+        if (line.size() == 1 && line[0] >= '1' && line[0] <= top) {
+            console.session.dimension = line[0] - '0';
             return;
         }
     }
 }
 
-// Reads every term of an accepted line; prints the complaint for each one that is unreadable.
-bool terms_readable(CalculatorState& state, const std::vector<std::string>& terms) {
-    bool readable = true;
-    for (const std::string& text : terms) {
-        if (clean_one_term(text).status == "Bad") {
-            print_line(state, {"Bad Opposite Value input"});
-            readable = false;
-        }
+// The refusal of an operation that the run's dimension does not offer.
+const char* dimension_refusal(Operation op) {
+    switch (op) {
+        case Operation::dot:
+        case Operation::rotation:
+            return "Dot Product and Rotation only available in 2 dimensions or higher. \n";
+        case Operation::cross:
+            return "Cross Product only available in 3 and 4 dimensions. \n";
+        default:
+            return "Rotication only available in 2, 3 and 4 dimensions. \n";
     }
-    return readable;
 }
 
-bool accept_axis(CalculatorState& state) {
-    for (const std::string& text : state.inp1) {
-        const Term term = clean_one_term(text);
-        if (term.component) {
-            add_terms(term.magnitude, term.sign, term.opposite, state.axis_vector, *term.component);
+std::optional<Choice> named_choice(const std::string& line) {
+    if (line == "?")
+        return Choice{Choice::Kind::help, Operation::add, "?"};
+    if (line == "X" || line == "x")
+        return Choice{Choice::Kind::exit, Operation::add, "X"};
+    if (const OperationInfo* info = find_operation(line))
+        return Choice{Choice::Kind::operation, info->operation, info->name};
+    return std::nullopt;
+}
+
+// Prints the operation prompt and reads one entry: a choice the run's dimension offers, or
+// nothing (the prompt is asked again). `repeated` tells an empty entry.
+std::optional<Choice> input_operation(Console& console, bool& repeated) {
+    const std::string line = console.ask(
+        "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, X",
+        true);
+    repeated = line.empty();
+    std::optional<Choice> choice;
+    if (repeated) {
+        if (!console.previous.choice) {
+            console.print({"Please input an operation. \n"});
+            return std::nullopt;
         }
+        choice = console.previous.choice;
+    } else {
+        choice = named_choice(line);
     }
-    const auto& mags = state.axis_vector.mags;
-    if (state.dim == "2") {
-        if (state.operation == "Rotication" && mags[0] == 0 && mags[1] == 0) {
-            print_line(state, {"Cannot roticate around the origin"});
+    if (choice && choice->kind == Choice::Kind::operation &&
+        console.session.dimension < operation_info(choice->operation).lowest_dimension) {
+        console.print({dimension_refusal(choice->operation)});
+        return std::nullopt;
+    }
+    return choice;
+}
+
+// Checks a line for the operation; prints the refusal and each unreadable term. Gives the
+// terms, or nothing when the line is refused.
+std::optional<std::vector<Term>> accept_line(Console& console, const std::string& text,
+                                             Operation op, bool first_input,
+                                             bool* terms_empty = nullptr) {
+    const CheckedLine checked = check_input(text, {op, console.session.dimension, first_input});
+    if (terms_empty)
+        *terms_empty = checked.texts.empty();
+    if (checked.refusal) {
+        console.print({checked.refusal->message});
+        return std::nullopt;
+    }
+    const ReadTerms read = read_terms(checked.texts);
+    for (int i = 0; i < read.unreadable; ++i)
+        console.print({"Bad Opposite Value input"});
+    if (read.unreadable > 0)
+        return std::nullopt;
+    return read.terms;
+}
+
+// The point (R2) or axis (R3, R4) a rotation can turn about.
+bool axis_accepted(Console& console, const std::vector<Term>& terms, Operation op) {
+    const ComponentVector axis = accumulate_terms(terms);
+    const auto& mags = axis.mags;
+    if (console.session.dimension == 2) {
+        if (op == Operation::rotication && mags[0] == 0 && mags[1] == 0) {
+            console.print({"Cannot roticate around the origin"});
             return false;
         }
         return true;
     }
     if (mags[0] == 0 && mags[1] == 0 && mags[2] == 0 && mags[3] == 0) {
-        print_line(state, {"Cannot rotate around a 0 axis"});
+        console.print({"Cannot rotate around a 0 axis"});
         return false;
     }
     return true;
 }
 
-std::string operator_prompt(const CalculatorState& state) {
-    if (state.operation == "Root")
+std::string first_input_prompt(const Console& console, Operation op) {
+    if (op == Operation::root)
         return "\nInput expression: ";
-    if (is_rotation(state.operation)) {
-        return state.dim == "2" ? "Input Point of Rotation: " : "\nInput Axis of Rotation: ";
+    if (is_rotation(op)) {
+        return console.session.dimension == 2 ? "Input Point of Rotation: "
+                                              : "\nInput Axis of Rotation: ";
     }
     return "\nInput operator: ";
 }
 
-void input_operator(CalculatorState& state) {
+// The Operator, the expression, or the point or axis of rotation. Gives the terms and the
+// line as it was taken (typed, repeated or recalled).
+std::vector<Term> input_first(Console& console, Operation op, std::string& taken) {
+    PreviousEntries& previous = console.previous;
     while (true) {
-        if (is_rotation(state.operation) && state.inp1.empty()) {
-            if (state.dim == "2")
-                state.previous_inp1 = "0";
-            if (state.dim == "3")
-                state.previous_inp1 = "j^";
+        const int dim = console.session.dimension;
+        if (is_rotation(op) && previous.operator_terms_empty) {
+            if (dim == 2)
+                previous.operator_line = "0";
+            if (dim == 3)
+                previous.operator_line = "j^";
         }
-        print_line(state, {operator_prompt(state)});
-        const std::string line = read_line(state);
-        std::string text;
+        const std::string line = console.ask(first_input_prompt(console, op));
+        std::string text = line;
         if (line.empty()) {
-            text = state.previous_inp1;
-            print_line(state, {text});
+            text = previous.operator_line;
+            console.print({text});
         } else if (line == "Mr" || line == "mr") {
-            text = state.memory;
-            print_line(state, {"From memory:", text});
-        } else {
-            text = line;
+            text = memory_text(console.session.memory, dim);
+            console.print({"From memory:", text});
         }
-        state.unformatted_inp1 = text;
-        state.previous_inp1 = text;
-
-        CheckedInput checked = check_input(state, text, "y");
-        state.inp1 = checked.terms;
-        if (checked.status == "Bad")
+        previous.operator_line = text;
+        auto terms = accept_line(console, text, op, true, &previous.operator_terms_empty);
+        if (!terms || (is_rotation(op) && !axis_accepted(console, *terms, op)))
             continue;
-        if (!terms_readable(state, state.inp1))
-            continue;
-        if (is_rotation(state.operation) && !accept_axis(state))
-            continue;
-        return;
+        taken = text;
+        return *terms;
     }
 }
 
-void input_operand(CalculatorState& state) {
+// The Operand or the value to rotate.
+std::vector<Term> input_second(Console& console, Operation op) {
     while (true) {
-        print_line(state, {is_rotation(state.operation) ? "\nInput Opposite Value to be Rotated: "
-                                                        : "\n Input operand: "});
-        const std::string line = read_line(state);
+        const std::string line = console.ask(
+            is_rotation(op) ? "\nInput Opposite Value to be Rotated: " : "\n Input operand: ");
         std::string text;
         if (line.empty()) {
-            text = state.unformatted_inp2;
-            print_line(state, {text});
+            text = console.previous.operand_line;
+            console.print({text});
         } else if (line == "M" || line == "m") {
-            text = state.memory;
-            print_line(state, {"\n From memory:", text, "\n\n"});
+            text = memory_text(console.session.memory, console.session.dimension);
+            console.print({"\n From memory:", text, "\n\n"});
         } else {
             text = line + " ";
-            state.unformatted_inp2 = text;
+            console.previous.operand_line = text;
         }
-        CheckedInput checked = check_input(state, text, "n");
-        state.inp2 = checked.terms;
-        if (checked.status == "Bad")
-            continue;
-        if (!terms_readable(state, state.inp2))
-            continue;
+        if (auto terms = accept_line(console, text, op, false))
+            return *terms;
+    }
+}
+
+// The terms written as a bracketed, quoted list: ['8^', '1i^'].
+std::string term_list(const std::vector<std::string>& terms) {
+    std::string text = "[";
+    for (size_t i = 0; i < terms.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += "'" + terms[i] + "'";
+    }
+    return text + "]";
+}
+
+// The R3 cube-root dialogue. The estimate is checked and shown but the search makes its own
+// start, so nothing of it is kept.
+void rough_estimate(Console& console, const std::string& expression_line) {
+    const std::string line = console.ask(
+        "\nInput rough estimate of roots, default is cube-root of each individual term:");
+    const LineContext context{Operation::root, console.session.dimension, false};
+    if (!line.empty()) {
+        if (const auto refusal = check_input(line, context).refusal)
+            console.print({refusal->message});
         return;
     }
+    const CheckedLine checked = check_input(expression_line, context);
+    const std::string list = term_list(checked.texts);
+    std::string estimate;
+    for (const std::string& text : checked.texts) {
+        console.print({"unformatted-inp1, term", expression_line, text, list});
+        const Term term = read_term(text).value_or(Term{});
+        estimate += number_text(real_cube_root(term.magnitude));
+        estimate.append(component_letter(term.component)).append(sign_text(term.sign)) += " ";
+    }
+    console.print({"Root estimated as:", estimate});
 }
 
-// A plain decimal number: optional blanks, an optional sign, digits with an optional fraction
-// (or a leading point), an optional exponent, optional blanks.
-bool read_degrees(const std::string& text, double& value) {
-    size_t i = 0;
-    const size_t n = text.size();
-    auto digits = [&]() {
-        const size_t start = i;
-        while (i < n && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        return i - start;
-    };
-    while (i < n && text[i] == ' ')
-        ++i;
-    const size_t start = i;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    size_t mantissa = digits();
-    if (i < n && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    const size_t end = i;
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
-        return false;
-    std::string number = text.substr(start, end - start);
-    if (number[0] == '+')
-        number.erase(0, 1);
-    value = std::strtod(number.c_str(), nullptr);
-    return std::isfinite(value);
-}
-
-void input_degrees(CalculatorState& state) {
-    const std::string invalid = "\nYou did not enter a valid degree";
+int input_power(Console& console, const std::vector<Term>& expression,
+                const std::string& expression_line) {
     while (true) {
-        print_line(state, {"\nInput degrees of rotation:"});
-        std::string text = read_line(state);
+        std::string text = console.ask("\nInput power: ");
         if (text.empty()) {
-            text = state.previous_inp_degrees;
-            print_line(state, {text});
-        } else if (text.find_first_of("ijk") != std::string::npos ||
-                   text.find_first_of("v^") == std::string::npos) {
-            print_line(state, {invalid});
+            text = console.previous.power;
+            console.print({text});
+        }
+        const int dim = console.session.dimension;
+        const PowerCheck check = check_power(text, expression, dim);
+        // A power of digits is remembered even when it is out of range.
+        if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+            console.previous.power = text;
+        if (check.refusal) {
+            console.print({"\n", check.refusal->message});
             continue;
         }
-        state.previous_inp_degrees = text;
-        const bool down = text.find('v') != std::string::npos;
-        std::string rest;
-        for (char c : text) {
-            if (c != '^' && c != 'v')
-                rest += c;
-        }
-        double degrees = 0;
-        if (!read_degrees(rest, degrees)) {
-            print_line(state, {invalid});
-            continue;
-        }
-        state.inp_degrees = down ? -degrees : degrees;
-        return;
+        if (dim == 3 && check.power == 3)
+            rough_estimate(console, expression_line);
+        return check.power;
     }
 }
 
-void end_of_pass(CalculatorState& state) {
-    state.previous_op = state.operation;
-    state.prev_result = state.result_vector;
-    state.memory = memory_text(state, state.memory_vector);
+double input_degrees(Console& console) {
+    while (true) {
+        std::string text = console.ask("\nInput degrees of rotation:");
+        if (text.empty()) {
+            text = console.previous.degrees;
+            console.print({text});
+        }
+        const DegreeReading reading = read_degrees(text, DegreeForm::decimal);
+        if (reading.fault != DegreeReading::Fault::no_sign)
+            console.previous.degrees = text;
+        if (reading.fault == DegreeReading::Fault::none)
+            return reading.degrees;
+        console.print({"\nYou did not enter a valid degree"});
+    }
 }
 
-// One pass; false once the operation was "X".
-bool run_pass(CalculatorState& state) {
-    state.result_vector = cleared_vector();
-    state.axis_vector = cleared_vector();
+Request input_request(Console& console, Operation op) {
+    Request request;
+    request.operation = op;
+    std::string first_line;
+    switch (operation_info(op).inputs) {
+        case Inputs::operator_and_operand:
+            request.operator_terms = input_first(console, op, first_line);
+            request.operand_terms = input_second(console, op);
+            break;
+        case Inputs::expression_and_power:
+            request.expression = input_first(console, op, first_line);
+            request.power = input_power(console, request.expression, first_line);
+            break;
+        case Inputs::axis_value_and_degrees:
+            request.axis = input_first(console, op, first_line);
+            request.value = input_second(console, op);
+            request.degrees = input_degrees(console);
+            break;
+        case Inputs::none:
+            break;
+    }
+    return request;
+}
+
+void print_answer(Console& console, const Answer& answer) {
+    for (const Shown& shown : answer.shown) {
+        if (shown.out_of_range) {
+            console.print({"Result out of range"});
+            continue;
+        }
+        switch (shown.kind) {
+            case Shown::Kind::line:
+                console.print({shown.text});
+                break;
+            case Shown::Kind::result:
+                console.print({"\nResult:", shown.text, "\n\n"});
+                break;
+            case Shown::Kind::memory:
+                console.print({"Memory contains", shown.text, "\n\n"});
+                break;
+            case Shown::Kind::dot:
+                console.print({"Dot Product:", shown.text});
+                break;
+        }
+    }
+}
+
+// One pass; false once the choice was "X".
+bool run_pass(Console& console) {
     bool repeated = false;
-    while (!input_operation(state, repeated)) {
+    std::optional<Choice> choice;
+    while (!(choice = input_operation(console, repeated))) {
     }
-    const std::string& op = state.operation;
-    if (op == "?" && !repeated)
-        print_help(state);
+    if (choice->kind == Choice::Kind::help && !repeated)
+        print_help(console.out);
     if (repeated)
-        print_line(state, {op});
+        console.print({choice->name});
+    console.previous.choice = choice;
 
-    if (op == "/" || op == "+" || op == "*" || op == "Root" || op == "Dot" || op == "Cross" ||
-        is_rotation(op)) {
-        input_operator(state);
-        if (op == "Root") {
-            while (check_power(state) != "Good") {
-            }
-        } else {
-            input_operand(state);
-        }
-        if (is_rotation(op))
-            input_degrees(state);
+    if (choice->kind != Choice::Kind::operation) {
+        console.session.last_result = cleared_vector();  // nothing computed
+        return choice->kind != Choice::Kind::exit;
     }
-
-    if (op == "/" || op == "+" || op == "*" || op == "Root") {
-        perform_operation(state);
-    } else {
-        perform_more_operations(state);
-    }
-    end_of_pass(state);
-    return op != "X";
+    const Request request = input_request(console, choice->operation);
+    print_answer(console, calculate(request, console.session));
+    return true;
 }
 
 }  // namespace
 
-bool input_operation(CalculatorState& state, bool& repeated) {
-    print_line(state,
-               {"Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, "
-                "FlipM, ?, X"});
-    const std::string line = read_line(state);
-    repeated = line.empty();
-    std::string op;
-    if (repeated) {
-        if (state.previous_op.empty()) {
-            print_line(state, {"Please input an operation. \n"});
-            return false;
-        }
-        op = state.previous_op;
-    } else {
-        auto found = operation_aliases().find(line);
-        if (found == operation_aliases().end())
-            return false;
-        op = found->second;
-    }
-    const int dim = dimension(state);
-    if ((op == "Dot" || op == "Rotation") && dim == 1) {
-        print_line(state,
-                   {"Dot Product and Rotation only available in 2 dimensions or higher. \n"});
-        return false;
-    }
-    if (op == "Cross" && dim < 3) {
-        print_line(state, {"Cross Product only available in 3 and 4 dimensions. \n"});
-        return false;
-    }
-    if (op == "Rotication" && dim == 1) {
-        print_line(state, {"Rotication only available in 2, 3 and 4 dimensions. \n"});
-        return false;
-    }
-    state.operation = op;
-    return true;
-}
-
-void print_help(CalculatorState& state) {
+void print_help(std::ostream& out) {
     std::string text;
     bool first = true;
     for (const char* line : help_lines) {
@@ -381,25 +451,19 @@ void print_help(CalculatorState& state) {
         text += line;
         first = false;
     }
-    print_line(state, {text});
+    print_line(out, {text});
 }
 
-void print_banner(CalculatorState& state) {
-    print_line(state, {"Today's date and time:", local_date_time()});
-    print_line(state, {"Welcome to Zarn Numbers and Tolmark  Version:",
-                       "2.0 " + state.version_type + " " + state.version_dim, "\n \n"});
-    print_line(state, {"               1^ + 1v = 0 \n"});
-    print_line(state, {"The Zarn Number system is built upon this basic equation. \n \n"});
-}
-
-void online_start(CalculatorState& state) {
-    print_banner(state);
+void run_console(std::ostream& out, const LineSource& read, int top_dimension) {
+    Console console{out, read, top_dimension, {}, {}};
+    print_banner(console);
     try {
-        input_dimension(state);
-        state.tables = tables_for_dimension(state.dim);
-        while (run_pass(state)) {
+        input_dimension(console);
+        while (run_pass(console)) {
         }
     } catch (const InputEnded&) {
         // The end of input ends the run like "X".
     }
+    console.print({"Calculator Finished"});
+    out.flush();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "values/calculator_state.h"
+#include <ostream>
 
-// The whole interactive run: banner, dimension, then passes until "X" or the end of input.
-void online_start(CalculatorState& state);
+#include "frontends/line_input.h"
 
-// Prints the operation prompt and reads one entry; true when it names an operation available
-// in the run's dimension, which is then in `operation`. `repeated` tells an empty entry.
-bool input_operation(CalculatorState& state, bool& repeated);
+// The interactive editions: banner, dimension, then one operation after another with its
+// inputs until "X" or the end of input, then "Calculator Finished". Everything is printed to
+// `out`; every line is read from `read`.
+void run_console(std::ostream& out, const LineSource& read, int top_dimension);
 
-void print_help(CalculatorState& state);
-void print_banner(CalculatorState& state);
+// The help text, as "?" prints it.
+void print_help(std::ostream& out);

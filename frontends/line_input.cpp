@@ -36,19 +36,11 @@ struct LineEditor {
     static const char* empty_prompt(EditLine*) { return ""; }
 };
 
-bool reads_terminal(const CalculatorState& state) {
-    return state.in == &std::cin && state.out == &std::cout && isatty(STDIN_FILENO) == 1 &&
-           isatty(STDOUT_FILENO) == 1;
-}
-
-std::string read_edited_line(LineEditor& line_editor, std::ostream& out) {
-    // The prompt sits in the run's output buffer; it must reach the screen before the
-    // editor takes over the terminal.
-    out.flush();
+TypedLine read_edited_line(LineEditor& line_editor) {
     int count = 0;
     const char* text = el_gets(line_editor.editor, &count);
     if (text == nullptr || count <= 0)
-        throw InputEnded{};  // Ctrl-D on an empty line, or the terminal went away
+        return {};  // Ctrl-D on an empty line, or the terminal went away
     std::string line(text, static_cast<size_t>(count));
     if (!line.empty() && line.back() == '\n')
         line.pop_back();
@@ -56,21 +48,23 @@ std::string read_edited_line(LineEditor& line_editor, std::ostream& out) {
         HistEvent event;
         history(line_editor.hist, &event, H_ENTER, line.c_str());
     }
-    return line;
+    return {LineStatus::line, line};
+}
+
+TypedLine read_stream_line(std::istream& in) {
+    std::string line;
+    if (!std::getline(in, line))
+        return {};
+    return {LineStatus::line, line};
 }
 
 }  // namespace
 
-void use_line_editor_at_terminal(CalculatorState& state) {
-    if (!reads_terminal(state))
-        return;
-    // Set up as the run starts; released with the run, when libedit also hands the
-    // terminal back in its original mode.
-    auto line_editor = std::make_shared<LineEditor>();
-    std::ostream* out = state.out;
-    state.line_source = [line_editor, out]() { return read_edited_line(*line_editor, *out); };
-}
-
-std::string read_line(CalculatorState& state) {
-    return read_input_line(state);
+LineSource console_line_source(std::istream& in, std::vector<std::string> /*operation_names*/) {
+    if (&in == &std::cin && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {
+        // Released with the run, when libedit also hands the terminal back in its mode.
+        auto line_editor = std::make_shared<LineEditor>();
+        return [line_editor](bool) { return read_edited_line(*line_editor); };
+    }
+    return [&in](bool) { return read_stream_line(in); };
 }

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <functional>
+#include <istream>
 #include <string>
+#include <vector>
 
-#include "values/calculator_state.h"
+enum class LineStatus { line, interrupted, ended };  // interrupted: Ctrl-C at a terminal
+struct TypedLine {
+    LineStatus status = LineStatus::ended;
+    std::string text;
+};
 
-// When the run reads standard input and both standard input and standard output are
-// terminals, makes every line of the run be read through a line editor with an in-memory
-// history of the non-empty lines typed (Ctrl-D on an empty line ends the input). Otherwise
-// lines are read from the run's input stream exactly as they stand.
-void use_line_editor_at_terminal(CalculatorState& state);
+// Reads one line (without its line break). `offer_operation_names` is true at the operation
+// prompt only.
+using LineSource = std::function<TypedLine(bool offer_operation_names)>;
 
-// Reads one line for the interactive dialogue; throws InputEnded at the end of input.
-std::string read_line(CalculatorState& state);
+// The interactive editions' source: a line editor when `in` is standard input and standard
+// input and output are both terminals; otherwise plain reads from `in`, exactly as the lines
+// stand (a last line without a line break is read like any other).
+LineSource console_line_source(std::istream& in, std::vector<std::string> operation_names);

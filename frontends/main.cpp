@@ -1,4 +1,5 @@
 #include <iostream>
+#include <string_view>
 
 #include "frontends/program.h"
 
@@ -9,15 +10,14 @@
 #define TOLMARK_VERSION_DIM "3"
 #endif
 
-// The edition and the offered dimensions of this executable, fixed when it is built.
-constexpr const char* version_type = TOLMARK_VERSION_TYPE;
-constexpr const char* version_dim = TOLMARK_VERSION_DIM;
+// The edition and the offered dimensions of this executable, fixed when it is built: "Online"
+// is the interactive edition, anything else the batch edition; "4" offers R4 as well.
+constexpr Edition edition =
+    std::string_view(TOLMARK_VERSION_TYPE) == "Online" ? Edition::interactive : Edition::batch;
+constexpr int top_dimension = std::string_view(TOLMARK_VERSION_DIM) == "4" ? 4 : 3;
 
 int main() {
     std::ios::sync_with_stdio(false);
-    CalculatorState state;
-    state.version_type = version_type;
-    state.version_dim = version_dim;
-    run_program(state);
+    run_program(edition, top_dimension, std::cin, std::cout);
     return 0;
 }

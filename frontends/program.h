@@ -1,6 +1,11 @@
 #pragma once
 
-#include "values/calculator_state.h"
+#include <istream>
+#include <ostream>
 
-// Runs the edition that `version_type` selects on the state's streams.
-void run_program(CalculatorState& state);
+// The edition an executable runs, fixed when it is built.
+enum class Edition { interactive, batch };
+
+// Runs the edition on the given streams. `top_dimension` (3 or 4) is the highest dimension the
+// interactive editions offer.
+void run_program(Edition edition, int top_dimension, std::istream& in, std::ostream& out);

@@ -1,17 +1,15 @@
 #include "operations/add.h"
 
-#include "values/print_results.h"
-#include "values/term.h"
+#include "operations/shown.h"
 
-void add_values(CalculatorState& state) {
-    for (const auto* terms : {&state.inp1, &state.inp2}) {
-        for (const std::string& text : *terms) {
-            const Term term = clean_one_term(text);
-            if (!term.component)
-                continue;  // validation lets no other term through
-            add_terms(term.magnitude, term.sign, term.opposite, state.result_vector,
-                      *term.component);
+Answer add_values(const Request& request, Session& session) {
+    Answer answer;
+    for (const auto* terms : {&request.operator_terms, &request.operand_terms}) {
+        for (const Term& term : *terms) {
+            if (!term.is_counter())  // validation lets no Counter through
+                add_term(answer.result, term.magnitude, term.sign, term.component);
         }
     }
-    print_results(state, state.result_vector, "results");
+    answer.shown.push_back(show_vector(answer.result, session.dimension));
+    return answer;
 }

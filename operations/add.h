@@ -1,7 +1,6 @@
 #pragma once
 
-#include "values/calculator_state.h"
+#include "operations/engine.h"
 
-// "+": accumulates every Operator term and then every Operand term into the result vector
-// and shows it.
-void add_values(CalculatorState& state);
+// "+": accumulates every Operator term and then every Operand term into the result.
+Answer add_values(const Request& request, Session& session);

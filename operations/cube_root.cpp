@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
 #include "operations/multiply.h"
+#include "operations/shown.h"
 #include "values/dimension_tables.h"
 #include "values/number_text.h"
-#include "values/opposite_values.h"
-#include "values/print_results.h"
 #include "values/settings.h"
 #include "values/term.h"
 
@@ -30,27 +29,30 @@ constexpr std::array<std::array<int, 3>, 9> formula = {{{0, 0, 0},
                                                         {0, 1, 1},
                                                         {1, 0, 0},
                                                         {2, 2, 2}}};
-const std::array<std::string, 2> classical_signs = {"+", "-"};
-// How many signs each entry tries: the pure cubes keep "+".
-constexpr std::array<int, 9> counts = {1, 2, 2, 2, 1, 2, 2, 2, 1};
-// The entries whose sign varies, slowest first, with the bit of the pattern number that
-// turns each to "-".
+// The entries whose sign varies (the pure cubes 0, 4 and 8 keep "+"), slowest first, with
+// the bit of the pattern number that turns each to "-".
 constexpr std::array<std::pair<int, int>, 6> varying = {
     {{1, 32}, {2, 16}, {3, 8}, {5, 4}, {6, 2}, {7, 1}}};
 
+// Which of the nine entries the pattern takes away.
+std::array<bool, 9> negative_entries(int pattern) {
+    std::array<bool, 9> negative{};
+    for (const auto& [entry, bit] : varying)
+        negative[entry] = (pattern & bit) != 0;
+    return negative;
+}
+
 std::array<std::string, 9> formula_signs(int pattern) {
     std::array<std::string, 9> signs;
-    signs.fill(classical_signs[0]);
-    for (const auto& [entry, bit] : varying) {
-        if (counts[entry] == 2 && (pattern & bit) != 0)
-            signs[entry] = classical_signs[1];
-    }
+    const auto negative = negative_entries(pattern);
+    for (size_t t = 0; t < signs.size(); ++t)
+        signs[t] = negative[t] ? "-" : "+";
     return signs;
 }
 
 std::string target_piece(const ComponentVector& target, int c, bool received) {
     const std::string magnitude = received ? number_text(target.mags[c]) : "0";
-    return (target.signs[c] == "v" ? " + " : " - ") + magnitude;
+    return (target.signs[c] == Sign::down ? " + " : " - ") + magnitude;
 }
 
 bool is_real(const solvers::ComplexTriple& solution) {
@@ -77,12 +79,12 @@ std::array<std::string, 3> root3_equation_texts(int pattern, const ComponentVect
 }
 
 solvers::PolynomialSystem root3_equations(int pattern, const ComponentVector& target) {
-    const auto s = formula_signs(pattern);
+    const auto negative = negative_entries(pattern);
     solvers::PolynomialSystem system;
     for (int e = 0; e < 3; ++e) {
         for (int t = 3 * e; t < 3 * e + 3; ++t) {
             solvers::Monomial m;
-            m.coefficient = s[t] == "-" ? -1.0 : 1.0;
+            m.coefficient = negative[t] ? -1.0 : 1.0;
             std::array<int, 3> exponents{0, 0, 0};
             const auto& triple = formula[t];
             if (triple[0] == triple[1]) {
@@ -98,31 +100,31 @@ solvers::PolynomialSystem root3_equations(int pattern, const ComponentVector& ta
         }
         // The target piece: the equation says the cube's component minus the target is zero.
         const double value = target.mags[e];
-        system[e].push_back({target.signs[e] == "v" ? value : -value, 0, 0, 0});
+        system[e].push_back({target.signs[e] == Sign::down ? value : -value, 0, 0, 0});
     }
     return system;
 }
 
 ComponentVector cube_r3(const std::array<double, 3>& value) {
-    static const DimensionTables tables = r3_parameters();
+    const DimensionTables& tables = tables_for(3);
     std::array<double, 3> mags{};
-    std::array<std::string, 3> opposites;
+    std::array<OppositeValue, 3> opposites;
     for (int k = 0; k < 3; ++k) {
         mags[k] = std::fabs(value[k]);
-        opposites[k] = opposite_of(k, value[k] < 0 ? "v" : "^");
+        opposites[k] = {k, sign_of(value[k])};
     }
     ComponentVector square;
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b) {
-            const Product p = product_rule(tables, opposites[a], opposites[b]);
-            mult_two_terms(square, mags[a], mags[b], p.sign, p.component);
+            const OppositeValue p = product_of(tables, opposites[a], opposites[b]);
+            add_product(square, mags[a], mags[b], p.sign, p.component);
         }
     }
     ComponentVector cube;
     for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 3; ++b) {
-            const Product p = product_rule(tables, opposites[a], square.opposites[b]);
-            mult_two_terms(cube, mags[a], square.mags[b], p.sign, p.component);
+            const OppositeValue p = product_of(tables, opposites[a], {b, square.signs[b]});
+            add_product(cube, mags[a], square.mags[b], p.sign, p.component);
         }
         for (int c = 0; c < 3; ++c)
             cube.mags[c] = round_to_factor(cube.mags[c]);
@@ -130,14 +132,13 @@ ComponentVector cube_r3(const std::array<double, 3>& value) {
     return cube;
 }
 
-std::string check_root_solution(const std::array<double, 3>& candidate,
-                                const ComponentVector& target) {
+bool passes_check(const std::array<double, 3>& candidate, const ComponentVector& target) {
     const ComponentVector cube = cube_r3(candidate);
     for (int c = 0; c < 3; ++c) {
         if (cube.mags[c] != target.mags[c] || cube.signs[c] != target.signs[c])
-            return "n";
+            return false;
     }
-    return "y";
+    return true;
 }
 
 // Ruling patterns out before solving them. The cube the check takes of v = (x, y, z) is
@@ -333,14 +334,13 @@ using ProductComponents = std::array<std::array<unsigned, 3>, 3>;
 
 const ProductComponents& product_components() {
     static const ProductComponents lands = [] {
-        const DimensionTables tables = r3_parameters();
+        const DimensionTables& tables = tables_for(3);
         ProductComponents table{};
         for (int p = 0; p < 3; ++p) {
             for (int q = 0; q < 3; ++q) {
-                for (const char* first : {"^", "v"}) {
-                    for (const char* second : {"^", "v"}) {
-                        const Product product =
-                            product_rule(tables, opposite_of(p, first), opposite_of(q, second));
+                for (Sign first : {Sign::up, Sign::down}) {
+                    for (Sign second : {Sign::up, Sign::down}) {
+                        const OppositeValue product = product_of(tables, {p, first}, {q, second});
                         table[p][q] |= 1u << product.component;
                     }
                 }
@@ -524,9 +524,9 @@ PassingRegion passing_region(const ComponentVector& target) {
     std::array<bool, 3> unreached{};
     bool any_unreached = false;
     for (int a = 0; a < 3; ++a) {
-        const int octant = target.signs[a] == "v" ? 1 << a : 0;
-        unreached[a] = target.mags[a] != 0 &&
-                       !axis_component_reached(target, a, octant, 0, region.bound);
+        const int octant = target.signs[a] == Sign::down ? 1 << a : 0;
+        unreached[a] =
+            target.mags[a] != 0 && !axis_component_reached(target, a, octant, 0, region.bound);
         any_unreached = any_unreached || unreached[a];
     }
     if (any_unreached) {
@@ -578,15 +578,6 @@ bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& t
     return false;
 }
 
-std::vector<solvers::ComplexTriple> runFunction(
-    const SolveStep& f, double max_wait, const std::vector<solvers::ComplexTriple>& default_value) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(max_wait));
-    auto solutions = f(deadline);
-    return solutions ? *solutions : default_value;
-}
-
 std::optional<std::vector<solvers::ComplexTriple>> solve_pattern(
     const solvers::PolynomialSystem& equations, const solvers::RealSolutionRank& rank,
     std::chrono::steady_clock::time_point deadline) {
@@ -608,60 +599,76 @@ std::optional<std::vector<solvers::ComplexTriple>> solve_pattern(
     return std::move(result.solutions);
 }
 
-std::optional<std::array<double, 3>> set_up_root3_equations(CalculatorState& state,
-                                                            const ComponentVector& target,
-                                                            const std::array<bool, 3>& received,
-                                                            double max_wait,
-                                                            const PatternSolve& solve) {
+CubeRootSearch search_cube_root(const ComponentVector& target,
+                                std::chrono::steady_clock::time_point deadline, double max_wait,
+                                const PatternSolve& solve) {
+    using Clock = std::chrono::steady_clock;
     // Real solutions that pass the check are listed first, so the first solution of a pattern
     // passes whenever any of its real solutions does.
     const solvers::RealSolutionRank rank = [&target](const solvers::RealTriple& v) {
-        return check_root_solution(v, target) == "y" ? 0 : 1;
+        return passes_check(v, target) ? 0 : 1;
     };
+    const auto pattern_limit =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(max_wait));
     const PassingRegion region = passing_region(target);
-    std::string solution_found = "n";
-    for (int pattern = 0; pattern < 64 && solution_found != "y"; ++pattern) {
+    CubeRootSearch search;
+    for (int pattern = 0; pattern < 64; ++pattern) {
         if (!may_pass(region, pattern, target))
             continue;
-        const auto equations = root3_equations(pattern, target);
-        const SolveStep largeFunction = [&](std::chrono::steady_clock::time_point deadline) {
-            return solve(equations, rank, deadline);
-        };
-        const auto solutions = runFunction(largeFunction, max_wait, {});
-        if (solutions.empty() || !is_real(solutions.front()))
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point pattern_deadline =
+            deadline - now > pattern_limit ? now + pattern_limit : deadline;
+        const auto solutions = solve(root3_equations(pattern, target), rank, pattern_deadline);
+        if (!solutions) {
+            if (Clock::now() >= deadline) {
+                search.timed_out = true;
+                return search;
+            }
+            continue;  // this pattern took too long: the next one may not
+        }
+        if (solutions->empty() || !is_real(solutions->front()))
             continue;
-        const std::array<double, 3> candidate = {solutions[0][0].real(), solutions[0][1].real(),
-                                                 solutions[0][2].real()};
-        solution_found = check_root_solution(candidate, target);
-        if (solution_found == "y") {
-            const auto texts = root3_equation_texts(pattern, target, received);
-            print_line(state, {"Equations", texts[0], texts[1], texts[2]});
-            state.solution_found_overall = "y";
-            return candidate;
+        const auto& first = solutions->front();
+        const std::array<double, 3> candidate = {first[0].real(), first[1].real(), first[2].real()};
+        if (passes_check(candidate, target)) {
+            search.root = candidate;
+            search.pattern = pattern;
+            return search;
         }
     }
-    return std::nullopt;
+    return search;
 }
 
-void cube_root(CalculatorState& state, const ComponentVector& target) {
-    state.solution_found_overall = "n";
+std::array<bool, 3> received_components(const std::vector<Term>& expression) {
     std::array<bool, 3> received{false, false, false};
-    for (const std::string& text : state.inp1) {
-        const Term term = clean_one_term(text);
-        if (term.component && *term.component < 3)
-            received[*term.component] = true;
+    for (const Term& term : expression) {
+        if (!term.is_counter() && term.component < 3)
+            received[term.component] = true;
     }
-    const auto candidate = set_up_root3_equations(state, target, received);
-    if (state.solution_found_overall != "y" || !candidate) {
-        print_line(state, {"\nA solution has not been found, try a different rough estimate"});
-        return;
+    return received;
+}
+
+Answer cube_root(const ComponentVector& target, const std::array<bool, 3>& received,
+                 std::chrono::steady_clock::time_point deadline) {
+    Answer answer;
+    const CubeRootSearch search = search_cube_root(target, deadline);
+    if (search.timed_out) {
+        answer.timed_out = true;
+        return answer;
     }
-    ComponentVector root;
+    if (!search.root) {
+        answer.shown.push_back(
+            shown_line({"\nA solution has not been found, try a different rough estimate"}));
+        return answer;
+    }
+    const auto texts = root3_equation_texts(search.pattern, target, received);
+    answer.shown.push_back(shown_line({"Equations", texts[0], texts[1], texts[2]}));
+    ComponentVector& root = answer.result;
     for (int c = 0; c < 3; ++c) {
-        root.signs[c] = (*candidate)[c] < 0 ? "v" : "^";
-        root.mags[c] = round_to_factor(round_to_factor(std::fabs((*candidate)[c])));
+        root.signs[c] = sign_of((*search.root)[c]);
+        root.mags[c] = round_to_factor(round_to_factor(std::fabs((*search.root)[c])));
     }
-    root.signs[3] = "^";
-    print_results(state, root, "results");
-    state.result_vector = root;
+    root.signs[3] = Sign::up;
+    answer.shown.push_back(show_vector(root, 3));
+    return answer;
 }

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "operations/engine.h"
 #include "solvers/polynomial_system.h"
-#include "values/calculator_state.h"
 #include "values/component_vector.h"
 
-// R3, power 3: searches the 64 sign patterns for a cube root of `target`; prints it and makes
-// it the result vector, or prints the not-found message.
-void cube_root(CalculatorState& state, const ComponentVector& target);
+// Which of the components 0 to 2 received a term of the expression.
+std::array<bool, 3> received_components(const std::vector<Term>& expression);
+
+// R3, power 3: searches the 64 sign patterns for a cube root of `target`; shows the
+// "Equations" line of the pattern that gave it and the root, or the not-found message. Gives
+// up, timed out, once `deadline` passes.
+Answer cube_root(const ComponentVector& target, const std::array<bool, 3>& received,
+                 std::chrono::steady_clock::time_point deadline);
 
 // The three equation texts of one sign pattern (0 to 63) for the target; `received` tells which
 // components of the target received a term of the expression (others are written "0").
@@ -28,10 +33,9 @@ solvers::PolynomialSystem root3_equations(int pattern, const ComponentVector& ta
 // products.
 ComponentVector cube_r3(const std::array<double, 3>& value);
 
-// Compares the candidate's cube with the target: "y" when every magnitude and sign character
-// of components 0 to 2 matches, else "n".
-std::string check_root_solution(const std::array<double, 3>& candidate,
-                                const ComponentVector& target);
+// Compares the candidate's cube with the target: true when every magnitude and sign of
+// components 0 to 2 matches.
+bool passes_check(const std::array<double, 3>& candidate, const ComponentVector& target);
 
 // Where the magnitudes of a candidate that passes the check can lie, per sign octant; built
 // once per request.
@@ -54,14 +58,6 @@ PassingRegion passing_region(const ComponentVector& target);
 // one may.
 bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& target);
 
-// A solve step that takes a deadline and gives nothing when abandoned.
-using SolveStep = std::function<std::optional<std::vector<solvers::ComplexTriple>>(
-    std::chrono::steady_clock::time_point)>;
-
-// Runs `f` with a limit of `max_wait` seconds; `default_value` when the limit passes first.
-std::vector<solvers::ComplexTriple> runFunction(
-    const SolveStep& f, double max_wait, const std::vector<solvers::ComplexTriple>& default_value);
-
 // Solves one pattern's equations before the deadline, real solutions listed by `rank`; nothing
 // when abandoned.
 using PatternSolve = std::function<std::optional<std::vector<solvers::ComplexTriple>>(
@@ -73,10 +69,18 @@ std::optional<std::vector<solvers::ComplexTriple>> solve_pattern(
     const solvers::PolynomialSystem& equations, const solvers::RealSolutionRank& rank,
     std::chrono::steady_clock::time_point deadline);
 
-// The pattern search: the first verified candidate, or nothing. Sets `solution_found_overall`
-// and prints the "Equations" trace line of the verified pattern. Each pattern's solve runs
-// under `max_wait` seconds; `solve` stands in for the solver (tests inject slow ones). A
-// pattern that `may_pass` rules out is not solved.
-std::optional<std::array<double, 3>> set_up_root3_equations(
-    CalculatorState& state, const ComponentVector& target, const std::array<bool, 3>& received,
+// The outcome of the pattern search: the first verified candidate and its pattern, or none;
+// or timed out.
+struct CubeRootSearch {
+    std::optional<std::array<double, 3>> root;
+    int pattern = -1;
+    bool timed_out = false;
+};
+
+// The pattern search. Each pattern's solve runs under `max_wait` seconds (then the next
+// pattern is tried) and the whole search until `deadline`; `solve` stands in for the solver
+// (tests inject slow ones). A pattern that `may_pass` rules out is not solved.
+CubeRootSearch search_cube_root(
+    const ComponentVector& target,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
     double max_wait = 10.0, const PatternSolve& solve = solve_pattern);

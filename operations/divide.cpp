@@ -4,11 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "operations/shown.h"
 #include "solvers/linear_system.h"
 #include "values/number_text.h"
-#include "values/opposite_values.h"
-#include "values/print_results.h"
-#include "values/term.h"
 
 namespace {
 
@@ -39,22 +37,13 @@ bool all_finite(const ComponentVector& vector, int n) {
     return true;
 }
 
-// The sign character an opposite slot carries: the slot itself on the plain component, its
-// second character on the others.
-std::string slot_sign(const std::string& opposite, int component) {
-    if (component == 0)
-        return opposite;
-    return opposite.size() > 1 ? opposite.substr(1) : " ";
-}
-
 }  // namespace
 
 ComponentVector counter_divide(const ComponentVector& target, double counter, int n) {
     ComponentVector quotient;
     for (int c = 0; c < n; ++c) {
         quotient.mags[c] = target.mags[c] / counter;
-        quotient.opposites[c] = target.opposites[c];
-        quotient.signs[c] = slot_sign(target.opposites[c], c);
+        quotient.signs[c] = target.signs[c];
     }
     return quotient;
 }
@@ -70,11 +59,8 @@ DivisionEquations set_up_equations(const DimensionTables& tables, int n,
             const double magnitude = divisor.mags[c];
             if (magnitude == 0)
                 continue;
-            const auto code = code_dic.find(divisor.opposites[c]);
-            if (code == code_dic.end())
-                continue;  // a working vector's slots are always Opposite Values
             for (int u = 0; u < n; ++u) {
-                const DivisionLookup lookup = division_lookup(tables, code->second, u);
+                const DivisionLookup lookup = division_lookup(tables, {c, divisor.signs[c]}, u);
                 if (lookup.equation != e)
                     continue;
                 text += lookup.sign + number_text(magnitude) + "*" + variable_names[u] + " ";
@@ -82,7 +68,7 @@ DivisionEquations set_up_equations(const DimensionTables& tables, int n,
             }
         }
         // The target's part moves to this side: "+" for a "v" component, "-" otherwise.
-        const bool down = target.signs[e] == "v";
+        const bool down = target.signs[e] == Sign::down;
         text += down ? "+" : "-";
         if (target_received[e]) {
             text += number_text(target.mags[e]);
@@ -125,34 +111,31 @@ std::string equations_list_text(const DivisionEquations& equations) {
     return list + "]";
 }
 
-void divide(CalculatorState& state) {
-    const int n = dimension(state);
+Answer divide(const Request& request, Session& session) {
+    const int n = session.dimension;
+    Answer answer;
 
     ComponentVector target = working_vector();
     std::array<bool, 4> target_received{false, false, false, false};
-    for (const std::string& text : state.inp2) {
-        const Term term = clean_one_term(text);
-        if (!term.component || *term.component >= n)
+    for (const Term& term : request.operand_terms) {
+        if (term.is_counter() || term.component >= n)
             continue;  // validation lets no such term through
-        consolidate_input(term.magnitude, term.sign, *term.component, target);
-        target_received[*term.component] = true;
+        add_term(target, term.magnitude, term.sign, term.component);
+        target_received[term.component] = true;
     }
 
     ComponentVector divisor = working_vector();
     bool by_counter = false;
-    for (const std::string& text : state.inp1) {
-        if (text.empty())
-            continue;
-        const Term term = clean_one_term(text);
-        if (term.opposite.empty()) {
+    for (const Term& term : request.operator_terms) {
+        if (term.is_counter()) {
             divisor.mags[0] = term.magnitude;
             by_counter = true;
-        } else if (term.component && *term.component < n) {
-            consolidate_input(term.magnitude, term.sign, *term.component, divisor);
+        } else if (term.component < n) {
+            add_term(divisor, term.magnitude, term.sign, term.component);
         }
     }
 
-    ComponentVector quotient;
+    ComponentVector& quotient = answer.result;
     if (by_counter) {
         quotient = counter_divide(target, divisor.mags[0], n);
     } else if (!all_finite(target, n) || !all_finite(divisor, n)) {
@@ -160,23 +143,22 @@ void divide(CalculatorState& state) {
         quotient.mags[0] = infinity;
     } else {
         const DivisionEquations equations =
-            set_up_equations(state.tables, n, target, target_received, divisor);
+            set_up_equations(tables_for(n), n, target, target_received, divisor);
         const auto solution = solve_equations(equations, n);
         if (!solution) {
-            print_line(state,
-                       {"No solution found for these equations", equations_list_text(equations)});
+            answer.shown.push_back(shown_line(
+                {"No solution found for these equations", equations_list_text(equations)}));
         }
         for (int c = 0; c < n; ++c) {
             quotient.single[c] = true;
             if (!solution)
-                continue;  // magnitude 0, blank sign
+                continue;  // magnitude 0, untouched
             // The solved value carries the quotient's sign ("^" counted positive).
             const float value = (*solution)[c];
             quotient.mags[c] = std::fabs(value);
-            quotient.signs[c] = value < 0 ? "v" : "^";
-            quotient.opposites[c] = opposite_of(c, quotient.signs[c]);
+            quotient.signs[c] = value < 0 ? Sign::down : Sign::up;
         }
     }
-    state.result_vector = quotient;
-    print_results(state, state.result_vector, "results");
+    answer.shown.push_back(show_vector(quotient, n));
+    return answer;
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "values/calculator_state.h"
+#include "operations/engine.h"
 #include "values/component_vector.h"
 #include "values/dimension_tables.h"
 
@@ -18,7 +18,7 @@ struct DivisionEquations {
 };
 
 // The target divided by a Counter on components 0 to n-1, in double precision; each
-// component keeps the target's opposite slot and sign.
+// component keeps the target's sign.
 ComponentVector counter_divide(const ComponentVector& target, double counter, int n);
 
 // The n equations whose solution x, y, z, w is the quotient of `target` by `divisor`.
@@ -36,6 +36,6 @@ std::optional<std::array<float, 4>> solve_equations(const DivisionEquations& equ
 // The four texts as a list: [' +2.0*x -6.0', ' ', ' ', ' '].
 std::string equations_list_text(const DivisionEquations& equations);
 
-// "/": the Operand divided by the Operator; shows the quotient and leaves it in the result
-// vector (quotients of equation division held in 32 bits).
-void divide(CalculatorState& state);
+// "/": the Operand divided by the Operator; quotients of equation division are held in 32
+// bits. Equations without a solution show the no-solution line and a zero quotient.
+Answer divide(const Request& request, Session& session);

@@ -2,19 +2,27 @@
 
 #include <array>
 #include <complex>
-#include <string>
+#include <optional>
+#include <string_view>
 #include <vector>
 
-#include "values/calculator_state.h"
+#include "operations/engine.h"
+#include "values/check_input.h"
 #include "values/component_vector.h"
 
-// Asks for (interactive) or reads from `inp_power_text` (batch) the power of a root and checks
-// it against the expression `inp1`; in R3 with power 3 it also holds the rough-estimate
-// dialogue. Sets `inp_power` and `prev_power`, and `error` on refusal; "Good" or "Bad".
-std::string check_power(CalculatorState& state);
+// The power of a root as typed, judged against the expression and the dimension: the power,
+// or why it is refused.
+struct PowerCheck {
+    int power = 0;
+    std::optional<Refusal> refusal;
+};
+PowerCheck check_power(std::string_view text, const std::vector<Term>& expression, int dim);
 
-// The expression `inp1` accumulated into a working vector.
-ComponentVector root_target(const std::vector<std::string>& terms);
+// The expression accumulated into a working vector.
+ComponentVector root_target(const std::vector<Term>& expression);
+
+// The real cube root of a magnitude, exact on exact cubes.
+double real_cube_root(double value);
 
 // The `r` complex r-th roots of `num`: the principal root first, then the others in turning
 // order.
@@ -23,9 +31,9 @@ std::vector<std::complex<double>> root(std::complex<double> num, int r);
 // The `r` complex roots of the target's plain and i components.
 std::vector<std::complex<double>> r1_2_root(const ComponentVector& target, int r);
 
-// Component-wise roots of the target into the result vector, shown when any rounded
-// magnitude is not 0; gives the result magnitudes.
-std::array<double, 4> r3_4_root(CalculatorState& state, const ComponentVector& target);
+// Component-wise roots of the target (R3 square roots, R4), shown when any rounded magnitude
+// is not 0.
+Answer component_roots(const ComponentVector& target, int power, int dim);
 
-// "Root": the roots of the expression `inp1` to the power `inp_power`.
-void take_roots(CalculatorState& state);
+// "Root": the roots of the expression to the power.
+Answer take_roots(const Request& request, Session& session);

@@ -1,6 +1,5 @@
 #include "operations/rotation.h"
 
-#include <array>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -9,10 +8,9 @@
 #include <vector>
 
 #include "operations/products.h"
+#include "operations/shown.h"
 #include "values/number_text.h"
-#include "values/opposite_values.h"
-#include "values/print_results.h"
-#include "values/term.h"
+#include "values/render.h"
 
 namespace {
 
@@ -47,10 +45,11 @@ double vector_length(const ComponentVector& vector, int count, std::array<double
     return largest * root;
 }
 
-// A value the range of a double cannot hold is shown as out of range, never as a number.
-void result_out_of_range(CalculatorState& state) {
-    state.result_vector = cleared_vector();
-    state.result_vector.mags[0] = std::numeric_limits<double>::infinity();
+// A value the range of a double cannot hold, shown as out of range, never as a number.
+ComponentVector out_of_range() {
+    ComponentVector v = cleared_vector();
+    v.mags[0] = std::numeric_limits<double>::infinity();
+    return v;
 }
 
 bool finite_over(const ComponentVector& vector, int dim) {
@@ -59,6 +58,65 @@ bool finite_over(const ComponentVector& vector, int dim) {
             return false;
     }
     return true;
+}
+
+// The unit axis, as terms (for the dot product) and as a vector (for the cross products).
+struct UnitAxis {
+    std::vector<Term> terms;
+    ComponentVector vector = cleared_vector();
+    std::array<double, 4> mags{0, 0, 0, 0};
+};
+
+UnitAxis unit_axis(const ComponentVector& axis, int dim, double& length) {
+    UnitAxis unit;
+    length = vector_length(axis, dim, unit.mags);
+    for (int c = 0; c < dim; ++c) {
+        if (unit.mags[c] == 0)
+            continue;
+        Term term;
+        term.magnitude = unit.mags[c];
+        term.sign = axis.signs[c];
+        term.component = c;
+        unit.terms.push_back(term);
+        add_term(unit.vector, term.magnitude, term.sign, c);
+    }
+    return unit;
+}
+
+// The projection of the value on the axis: k times the unit axis, where k is their dot
+// product; its signs follow the axis, turned when k is negative.
+ComponentVector projection_on_axis(const ComponentVector& axis, const UnitAxis& unit, double k,
+                                   int dim) {
+    ComponentVector projection = cleared_vector();
+    for (int c = 0; c < dim; ++c) {
+        projection.mags[c] = std::fabs(k * unit.mags[c]);
+        projection.signs[c] = k > 0   ? axis.signs[c]
+                              : k < 0 ? turned(axis.signs[c])
+                                      : Sign::cancelled;
+    }
+    return projection;
+}
+
+// The vector times a factor that may be negative (a negative factor turns the signs).
+void scale(ComponentVector& v, double factor, int dim) {
+    for (int c = 0; c < dim; ++c) {
+        v.mags[c] *= factor;
+        if (factor < 0) {
+            v.mags[c] = -v.mags[c];
+            v.signs[c] = turned(v.signs[c]);
+        }
+    }
+}
+
+// The components of a vector that are not zero, as a vector of their own: a cross product
+// takes only the components that received a term.
+ComponentVector nonzero_part(const ComponentVector& v, int dim) {
+    ComponentVector part = cleared_vector();
+    for (int c = 0; c < dim; ++c) {
+        if (v.mags[c] != 0)
+            add_term(part, v.mags[c], v.signs[c], c);
+    }
+    return part;
 }
 
 }  // namespace
@@ -71,154 +129,95 @@ double rotation_radians(double degrees) {
     return degrees / 180 * std::numbers::pi;
 }
 
-void calculate_rotation_r2(CalculatorState& state) {
-    const ComponentVector value = accumulate_terms(state.inp2);
-    state.axis_vector = accumulate_terms(state.inp1);
-    const ComponentVector& point = state.axis_vector;
+Answer rotate_about_point(const Request& request, Session&) {
+    Answer answer;
+    const ComponentVector value = accumulate_terms(request.value);
+    const ComponentVector point = accumulate_terms(request.axis);
 
     std::array<double, 4> units;
     const double r = vector_length(point, 2, units);
     const double dx = signed_value(value, 0) - signed_value(point, 0);
     const double dy = signed_value(value, 1) - signed_value(point, 1);
-    const double angle = rotation_radians(state.inp_degrees);
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    const double x = dx * c - dy * s + signed_value(point, 0);
-    const double y = dy * c + dx * s + signed_value(point, 1);
+    const double angle = rotation_radians(request.degrees);
+    const double x = dx * std::cos(angle) - dy * std::sin(angle) + signed_value(point, 0);
+    const double y = dy * std::cos(angle) + dx * std::sin(angle) + signed_value(point, 1);
 
     // fabs also turns a negative zero into a plain zero, which is up.
     double x_mag = std::fabs(x);
     double y_mag = std::fabs(y);
-    const std::string x_sign = x < 0 ? "v" : "^";
-    const std::string y_sign = y < 0 ? "v" : "^";
-    if (state.operation == "Rotication") {
+    if (request.operation == Operation::rotication) {
         x_mag *= r;
         y_mag *= r;
         const double dy_mag = std::fabs(dy);
         if (!std::isfinite(dy_mag) || !std::isfinite(x_mag) || !std::isfinite(y_mag)) {
-            result_out_of_range(state);
-            return;
+            answer.result = out_of_range();
+            return answer;
         }
-        print_line(state, {"Rotication result_mags", "[0, " + number_text(dy_mag) + ", 0, 0]",
-                           number_text(x_mag), number_text(y_mag)});
+        answer.shown.push_back(
+            shown_line({"Rotication result_mags", "[0, " + number_text(dy_mag) + ", 0, 0]",
+                        number_text(x_mag), number_text(y_mag)}));
     }
-
-    state.result_vector = cleared_vector();
-    state.result_vector.mags[0] = x_mag;
-    state.result_vector.signs[0] = x_sign;
-    state.result_vector.mags[1] = y_mag;
-    state.result_vector.signs[1] = y_sign;
+    answer.result.mags[0] = x_mag;
+    answer.result.signs[0] = sign_of(x);
+    answer.result.mags[1] = y_mag;
+    answer.result.signs[1] = sign_of(y);
+    return answer;
 }
 
-void calculate_rotation(CalculatorState& state) {
-    const int dim = dimension(state);
-    const ComponentVector& axis = state.axis_vector;
-
+// Rodrigues' formula, v' = (k.v) k + cos(a) (w x k) + sin(a) w with w = k x v, in the
+// calculator's own products.
+ComponentVector rotate_about_axis(const ComponentVector& axis, const std::vector<Term>& value_terms,
+                                  double degrees, bool roticate, int dim) {
+    const ComponentVector value = accumulate_terms(value_terms);
     // A zero axis (refused before it gets here) has no direction: nothing turns.
-    std::array<double, 4> unit_mags;
-    const double n = vector_length(axis, dim, unit_mags);
-    // The unit axis is kept as numbers: a text of a small magnitude would be in exponent form,
-    // which does not read back as a term.
-    std::vector<Term> unit_terms;
-    ComponentVector unit = cleared_vector();
-    for (int c = 0; c < dim; ++c) {
-        if (unit_mags[c] == 0)
-            continue;
-        Term term;
-        term.magnitude = unit_mags[c];
-        term.sign = axis.signs[c];
-        term.component = c;
-        term.opposite = opposite_of(c, axis.signs[c]);
-        unit_terms.push_back(term);
-        add_terms(term.magnitude, term.sign, term.opposite, unit, c);
-    }
+    double length = 0;
+    const UnitAxis unit = unit_axis(axis, dim, length);
+    const double k = dot_product_of(unit.terms, value_terms);
+    const ComponentVector projection = projection_on_axis(axis, unit, k, dim);
+    const double angle = rotation_radians(degrees);
 
-    std::vector<Term> value_terms;
-    for (const std::string& text : state.inp2) {
-        if (!text.empty() && text != " ")
-            value_terms.push_back(clean_one_term(text));
-    }
-    const ComponentVector value = accumulate_terms(state.inp2);
-
-    const double k = calculate_dot_product(unit_terms, value_terms);
-
-    // The projection of the value on the axis.
-    ComponentVector projection = cleared_vector();
-    for (int c = 0; c < dim; ++c) {
-        projection.mags[c] = std::fabs(k * unit_mags[c]);
-        if (k > 0) {
-            projection.signs[c] = axis.signs[c];
-        } else if (k < 0) {
-            projection.signs[c] = turn_sign(axis.signs[c]);
-        } else {
-            projection.signs[c] = "";
-        }
-    }
-
-    const double angle = rotation_radians(state.inp_degrees);
-    const double cosine = std::cos(angle);
-
-    state.result_vector = cleared_vector();
-    ComponentVector w = calculate_cross_product(state, unit, value);
-
-    state.result_vector = cleared_vector();
+    ComponentVector w = cross_product_of(unit.vector, value, dim);
     bool w_nonzero = false;
     for (int c = 0; c < dim; ++c)
         w_nonzero = w_nonzero || w.mags[c] != 0;
-    ComponentVector x = w;
-    if (w_nonzero) {
-        ComponentVector w_operator = cleared_vector();
-        for (int c = 0; c < dim; ++c) {
-            if (w.mags[c] != 0)
-                add_terms(w.mags[c], w.signs[c], opposite_of(c, w.signs[c]), w_operator, c);
-        }
-        x = calculate_cross_product(state, w_operator, unit);
-    }
+    ComponentVector x = w_nonzero ? cross_product_of(nonzero_part(w, dim), unit.vector, dim) : w;
     // Overflowed products would otherwise vanish in the sums below.
-    if (!std::isfinite(angle) || !std::isfinite(k) || !finite_over(w, dim) ||
-        !finite_over(x, dim)) {
-        result_out_of_range(state);
-        return;
-    }
+    if (!std::isfinite(angle) || !std::isfinite(k) || !finite_over(w, dim) || !finite_over(x, dim))
+        return out_of_range();
 
-    for (int c = 0; c < dim; ++c) {
-        x.mags[c] *= cosine;
-        if (cosine < 0) {
-            x.mags[c] = -x.mags[c];
-            x.signs[c] = turn_sign(x.signs[c]);
-        }
-    }
+    scale(x, std::cos(angle), dim);
     ComponentVector rotated = add_two_vectors(projection, x, dim);
 
     const double sine = std::sin(angle);
-    for (int c = 0; c < dim; ++c) {
-        w.mags[c] *= sine;
-        if (sine < 0) {
-            w.mags[c] = -w.mags[c];
-            w.signs[c] = turn_sign(w.signs[c]);
-        } else if (w.mags[c] > -0.00001 && w.mags[c] < 0.00001) {
-            w.mags[c] = 0;
-            w.signs[c] = "";
+    scale(w, sine, dim);
+    if (sine >= 0) {
+        for (int c = 0; c < dim; ++c) {
+            if (w.mags[c] < display_threshold) {
+                w.mags[c] = 0;
+                w.signs[c] = Sign::cancelled;
+            }
         }
     }
     rotated = add_two_vectors(rotated, w, dim);
 
-    if (state.operation == "Rotication") {
-        for (int c = 0; c < dim; ++c)
-            rotated.mags[c] *= n;
-    }
-    state.result_vector = cleared_vector();
+    ComponentVector result = cleared_vector();
     for (int c = 0; c < dim; ++c) {
-        state.result_vector.mags[c] = rotated.mags[c];
-        state.result_vector.signs[c] = rotated.signs[c];
+        result.mags[c] = roticate ? rotated.mags[c] * length : rotated.mags[c];
+        result.signs[c] = rotated.signs[c];
     }
+    return result;
 }
 
-void rotate(CalculatorState& state) {
-    if (dimension(state) >= 3) {
-        calculate_rotation(state);
+Answer rotate(const Request& request, Session& session) {
+    const int dim = session.dimension;
+    Answer answer;
+    if (dim >= 3) {
+        answer.result =
+            rotate_about_axis(accumulate_terms(request.axis), request.value, request.degrees,
+                              request.operation == Operation::rotication, dim);
     } else {
-        calculate_rotation_r2(state);
+        answer = rotate_about_point(request, session);
     }
-    print_results(state, state.result_vector, "results");
+    answer.shown.push_back(show_vector(answer.result, dim));
+    return answer;
 }

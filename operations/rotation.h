@@ -1,20 +1,22 @@
 #pragma once
 
-#include "values/calculator_state.h"
+#include <vector>
+
+#include "operations/engine.h"
+#include "values/component_vector.h"
 
 // The angle in radians, degrees times pi over 180; finite for every finite number of degrees.
 double rotation_radians(double degrees);
 
-// R2: turns `inp2` about the point `inp1` through `inp_degrees`, counter-clockwise from the
-// plain component towards i. Refills the axis vector with the point and replaces the result
-// vector. "Rotication" scales the result by the point's distance from the origin and prints
-// its trace line.
-void calculate_rotation_r2(CalculatorState& state);
+// R2: turns `value` about `point` through `degrees`, counter-clockwise from the plain
+// component towards i. "Rotication" scales the result by the point's distance from the origin
+// and shows its trace line first.
+Answer rotate_about_point(const Request& request, Session& session);
 
-// R3, R4: turns `inp2` about the axis vector through `inp_degrees` (right-handed in R3) and
-// replaces the result vector. "Rotication" scales the result by the axis magnitude.
-void calculate_rotation(CalculatorState& state);
+// R3, R4: turns `value` about `axis` through `degrees` (right-handed in R3). "Rotication"
+// scales the result by the axis magnitude.
+ComponentVector rotate_about_axis(const ComponentVector& axis, const std::vector<Term>& value,
+                                  double degrees, bool roticate, int dim);
 
-// "Rotation" and "Rotication": turns `inp2` about the point (R2) or axis (R3, R4) and shows
-// the result vector.
-void rotate(CalculatorState& state);
+// "Rotation" and "Rotication": about the point (R2) or the axis (R3, R4).
+Answer rotate(const Request& request, Session& session);

@@ -1,18 +1,42 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "values/calculator_state.h"
+#include "values/operation.h"
+#include "values/term.h"
 
-struct CheckedInput {
-    std::vector<std::string> terms;  // empty for a line that is empty after cleaning
-    std::string status = "Good";
+// Why an input was refused: the message the user sees.
+struct Refusal {
+    std::string message;
 };
 
-// Cleans one input line into term texts and decides whether it is acceptable for the current
-// operation; `operator_flag` is "y" for the first input of an operation. On refusal the status
-// is "Bad", `error` holds the message of the last failed rule, and the interactive edition has
-// printed it.
-CheckedInput check_input(CalculatorState& state, const std::string& line,
-                         const std::string& operator_flag);
+// What the checks of a line need to know about where it is used.
+struct LineContext {
+    Operation operation = Operation::add;
+    int dim = 1;
+    // The Operator, the expression or the axis (a single Counter may stand there for "*", "/").
+    bool first_input = false;
+};
+
+// A line cleaned into term texts, or refused.
+struct CheckedLine {
+    // The cleaned term texts; a term holding an "e", or the text "0", becomes "0^". A line
+    // that is empty after cleaning (allowed for the memory operations only) gives one empty
+    // text.
+    std::vector<std::string> texts;
+    std::optional<Refusal> refusal;
+};
+
+// Cleans one input line and applies every rule of a line in order; the refusal carries the
+// message of the last rule that failed.
+CheckedLine check_input(std::string_view line, const LineContext& context);
+
+// The term texts read into terms (empty texts are skipped), and how many could not be read.
+struct ReadTerms {
+    std::vector<Term> terms;
+    int unreadable = 0;
+};
+ReadTerms read_terms(const std::vector<std::string>& texts);

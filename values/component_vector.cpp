@@ -1,6 +1,6 @@
 #include "values/component_vector.h"
 
-#include "values/opposite_values.h"
+#include <cmath>
 
 ComponentVector cleared_vector() {
     return ComponentVector{};
@@ -8,16 +8,12 @@ ComponentVector cleared_vector() {
 
 ComponentVector working_vector() {
     ComponentVector v;
-    v.signs = {"^", "^", "^", "^"};
-    v.opposites = {"^", "i^", "j^", "k^"};
+    v.signs.fill(Sign::up);
     return v;
 }
 
-namespace {
-
-// Steps shared by both accumulation rules; true when the component turned over.
-bool accumulate(double magnitude, const std::string& sign, ComponentVector& v, int c) {
-    if (v.signs[c] == " ")
+ComponentVector& add_term(ComponentVector& v, double magnitude, Sign sign, int c) {
+    if (v.signs[c] == Sign::untouched)
         v.signs[c] = sign;
     if (v.signs[c] == sign) {
         v.mags[c] += magnitude;
@@ -28,25 +24,15 @@ bool accumulate(double magnitude, const std::string& sign, ComponentVector& v, i
     if (v.mags[c] < 0) {
         v.mags[c] = -v.mags[c];
         v.signs[c] = sign;
-        return true;
     }
-    return false;
+    return v;
 }
 
-}  // namespace
-
-ComponentVector& add_terms(double magnitude, const std::string& sign,
-                           const std::string& /*opposite*/, ComponentVector& vector,
-                           int component) {
-    accumulate(magnitude, sign, vector, component);
-    vector.opposites[component] = opposite_of(component, vector.signs[component]);
-    return vector;
-}
-
-ComponentVector& consolidate_input(double magnitude, const std::string& sign, int component,
-                                   ComponentVector& vector) {
-    if (accumulate(magnitude, sign, vector, component)) {
-        vector.opposites[component] = opposite_of(component, sign);
+ComponentVector accumulate_terms(const std::vector<Term>& terms) {
+    ComponentVector vector = cleared_vector();
+    for (const Term& term : terms) {
+        if (!term.is_counter())
+            add_term(vector, term.magnitude, term.sign, term.component);
     }
     return vector;
 }
@@ -57,8 +43,8 @@ ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVec
     for (int c = 0; c < dim; ++c) {
         const double a = first.mags[c];
         const double b = second.mags[c];
-        const std::string& sa = first.signs[c];
-        const std::string& sb = second.signs[c];
+        const Sign sa = first.signs[c];
+        const Sign sb = second.signs[c];
         // Two 32-bit magnitudes give a 32-bit one; with a double the sum is a double.
         const bool single = first.single[c] && second.single[c];
         auto combine = [single](double x, double y, bool add) {
@@ -87,7 +73,7 @@ ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVec
                 sum.signs[c] = sb;
             } else {
                 sum.mags[c] = 0;
-                sum.signs[c] = "";
+                sum.signs[c] = Sign::cancelled;
             }
         } else {
             sum.mags[c] = combine(a, b, true);
@@ -99,5 +85,13 @@ ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVec
 }
 
 double signed_value(const ComponentVector& vector, int component) {
-    return vector.signs[component] == "v" ? -vector.mags[component] : vector.mags[component];
+    return vector.signs[component] == Sign::down ? -vector.mags[component] : vector.mags[component];
+}
+
+bool in_range(const ComponentVector& vector) {
+    for (double m : vector.mags) {
+        if (!std::isfinite(m))
+            return false;
+    }
+    return true;
 }

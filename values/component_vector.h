@@ -1,35 +1,32 @@
 #pragma once
 
 #include <array>
-#include <string>
+#include <vector>
 
-// A value of up to four components (plain, i, j, k), held as parallel sequences.
-// A sign is "^" or "v", blank " " while nothing has reached the component since it was
-// cleared, or empty "" after an exact cancellation. An opposite slot is the component
-// letter followed by the sign. `single` marks a magnitude held in 32 bits (a quotient of
-// equation division): its rounding and number text are those of a float.
+#include "values/sign.h"
+#include "values/term.h"
+
+// A value of up to four components (plain, i, j, k): a magnitude and a sign each. `single`
+// marks a magnitude held in 32 bits (a quotient of equation division): its rounding and
+// number text are those of a float.
 struct ComponentVector {
     std::array<double, 4> mags{0, 0, 0, 0};
-    std::array<std::string, 4> signs{" ", " ", " ", " "};
-    std::array<std::string, 4> opposites{" ", " ", " ", " "};
+    std::array<Sign, 4> signs{Sign::untouched, Sign::untouched, Sign::untouched, Sign::untouched};
     std::array<bool, 4> single{false, false, false, false};
 };
 
-// Magnitudes 0, signs and opposite slots blank.
+// Magnitudes 0, every component untouched.
 ComponentVector cleared_vector();
 
-// The start of the working vectors of division and roots: magnitudes 0, signs "^",
-// opposite slots "^", "i^", "j^", "k^".
+// The start of the working vectors of division and roots: magnitudes 0, signs "^".
 ComponentVector working_vector();
 
-// Accumulates the term `magnitude` `sign` on `component` (addition, axes, cross products).
-ComponentVector& add_terms(double magnitude, const std::string& sign, const std::string& opposite,
-                           ComponentVector& vector, int component);
+// Adds a term `magnitude` `sign` to `component`: an untouched component takes the sign; the
+// other sign takes away, and a magnitude that goes below 0 turns the component over.
+ComponentVector& add_term(ComponentVector& vector, double magnitude, Sign sign, int component);
 
-// Accumulates a term into a working vector (targets and divisors); the opposite slot changes
-// only when the component turns over.
-ComponentVector& consolidate_input(double magnitude, const std::string& sign, int component,
-                                   ComponentVector& vector);
+// Every value term added into a cleared vector; Counters are skipped.
+ComponentVector accumulate_terms(const std::vector<Term>& terms);
 
 // The signed sum of two vectors over the first `dim` components.
 ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVector& second,
@@ -37,3 +34,6 @@ ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVec
 
 // The value of a component as a signed number (up positive).
 double signed_value(const ComponentVector& vector, int component);
+
+// True when every magnitude of the vector is finite.
+bool in_range(const ComponentVector& vector);

@@ -1,27 +1,29 @@
 #pragma once
 
-#include <array>
-#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
-// The eight Opposite Values, numbered 0 to 7 ("^", "v", "i^", "iv", "j^", "jv", "k^", "kv").
-using OppositeCode = int;
+#include "values/sign.h"
 
-// Code to Opposite Value; each entry holds the single text.
-extern const std::array<std::array<std::string, 1>, 8> code_table;
-// Opposite Value to code, sign character and component index.
-extern const std::map<std::string, OppositeCode> code_dic;
-extern const std::map<std::string, std::string> sign_dic;
-extern const std::map<std::string, int> result_dic;
-// Component index to letter ("", "i", "j", "k").
-extern const std::array<std::string, 4> mag_table;
-extern const std::map<int, std::string> opp_dic;
+// An Opposite Value: a signed unit on one component (0 plain, 1 i, 2 j, 3 k). Its code
+// numbers the eight values "^", "v", "i^", "iv", "j^", "jv", "k^", "kv" from 0 to 7, the
+// order of the rows and columns of the product tables.
+struct OppositeValue {
+    int component = 0;
+    Sign sign = Sign::up;
 
-// True when `text` is one of the eight Opposite Values.
-bool is_opposite_value(const std::string& text);
+    int code() const { return 2 * component + (sign == Sign::down ? 1 : 0); }
+    static OppositeValue from_code(int code) {
+        return {code / 2, code % 2 == 1 ? Sign::down : Sign::up};
+    }
+};
 
-// The Opposite Value of component `component` with sign character `sign` ("^" or "v").
-std::string opposite_of(int component, const std::string& sign);
+// The letter written before the sign: "", "i", "j", "k".
+std::string_view component_letter(int component);
 
-// The other sign: "^" <-> "v"; a blank or empty sign stays as it is.
-std::string turn_sign(const std::string& sign);
+// "jv" and the like.
+std::string opposite_text(OppositeValue value);
+
+// The Opposite Value a text names exactly, or nothing.
+std::optional<OppositeValue> read_opposite(std::string_view text);

@@ -1,12 +1,10 @@
 #include "values/term.h"
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-
-#include "values/opposite_values.h"
+#include <string>
 
 namespace {
 
@@ -15,7 +13,7 @@ bool is_digit(char c) {
 }
 
 // Length of the longest prefix of the shape "\d*[.]?\d*".
-size_t magnitude_prefix_length(const std::string& term) {
+size_t magnitude_prefix_length(std::string_view term) {
     size_t i = 0;
     while (i < term.size() && is_digit(term[i]))
         ++i;
@@ -28,7 +26,7 @@ size_t magnitude_prefix_length(const std::string& term) {
 
 }  // namespace
 
-std::optional<double> read_magnitude(const std::string& text) {
+std::optional<double> read_magnitude(std::string_view text) {
     if (text.empty() || text == ".")
         return std::nullopt;
     for (char c : text) {
@@ -39,46 +37,41 @@ std::optional<double> read_magnitude(const std::string& text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Too small underflows to zero (or a subnormal) and is kept; too large is refused.
-        errno = 0;
-        value = std::strtod(text.c_str(), nullptr);
+        value = std::strtod(std::string(text).c_str(), nullptr);
         if (!std::isfinite(value))
             return std::nullopt;
         return value;
     }
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
-    }
     return value;
 }
 
-Term clean_one_term(const std::string& term) {
-    Term result;
-    if (term.empty())
-        return result;
-
-    const std::string magnitude_text = term.substr(0, magnitude_prefix_length(term));
+std::optional<Term> read_term(std::string_view text) {
+    Term term;
+    const std::string_view magnitude_text = text.substr(0, magnitude_prefix_length(text));
     if (magnitude_text.empty()) {
-        result.magnitude = 1.0;
+        term.magnitude = 1.0;
     } else if (auto value = read_magnitude(magnitude_text)) {
-        result.magnitude = *value;
+        term.magnitude = *value;
     } else {
-        result.status = "Bad";
+        return std::nullopt;
     }
 
-    // The opposite text is what is left once every digit and point is removed.
-    for (char c : term) {
+    // The Opposite Value is what is left once every digit and point is removed.
+    std::string rest;
+    for (char c : text) {
         if (!is_digit(c) && c != '.')
-            result.opposite += c;
+            rest += c;
     }
-    if (result.opposite.empty() || result.status == "Bad")
-        return result;
-
-    auto found = code_dic.find(result.opposite);
-    if (found == code_dic.end()) {
-        result.status = "Bad";
-        return result;
+    if (rest.empty()) {
+        term.kind = Term::Kind::counter;
+        return term;
     }
-    result.sign = sign_dic.at(result.opposite);
-    result.component = result_dic.at(result.opposite);
-    return result;
+    const auto opposite = read_opposite(rest);
+    if (!opposite)
+        return std::nullopt;
+    term.sign = opposite->sign;
+    term.component = opposite->component;
+    return term;
 }

@@ -1,20 +1,29 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
-// One term of an input line, as `clean_one_term` reads it.
+#include "values/opposite_values.h"
+#include "values/sign.h"
+
+// One term of an input line, read once where the line comes in: a magnitude with an Opposite
+// Value ("2.5i^"), or a bare Counter ("7").
 struct Term {
+    enum class Kind : unsigned char { value, counter };
+    Kind kind = Kind::value;
     double magnitude = 0;
-    std::string sign;              // "^", "v", or "" for a Counter or a bad Opposite Value
-    std::optional<int> component;  // absent for a Counter or a bad Opposite Value
-    std::string opposite;          // the Opposite Value as written; "" for a Counter
-    std::string status = "Good";   // "Bad" when the term cannot be read
+    // Of a value only.
+    Sign sign = Sign::up;
+    int component = 0;
+
+    bool is_counter() const { return kind == Kind::counter; }
+    OppositeValue opposite() const { return {component, sign}; }
 };
 
-// Reads one term such as "2.5i^", "v" or the Counter "7".
-Term clean_one_term(const std::string& term);
+// Reads one term text such as "2.5i^", "v" (magnitude 1) or the Counter "7". Nothing when
+// the magnitude is not a finite number or what follows it is not an Opposite Value.
+std::optional<Term> read_term(std::string_view text);
 
 // Reads a decimal magnitude text such as "5", "5.", ".5" or "2.25". Gives nothing when the
 // text is not such a number or its value does not fit a finite double.
-std::optional<double> read_magnitude(const std::string& text);
+std::optional<double> read_magnitude(std::string_view text);
