@@ -29,14 +29,6 @@ float to_single(double value) {
     return static_cast<float>(value);
 }
 
-bool all_finite(const ComponentVector& vector, int n) {
-    for (int c = 0; c < n; ++c) {
-        if (!std::isfinite(vector.mags[c]))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ComponentVector counter_divide(const ComponentVector& target, double counter, int n) {
@@ -138,7 +130,7 @@ Answer divide(const Request& request, Session& session) {
     ComponentVector& quotient = answer.result;
     if (by_counter) {
         quotient = counter_divide(target, divisor.mags[0], n);
-    } else if (!all_finite(target, n) || !all_finite(divisor, n)) {
+    } else if (!in_range(target, n) || !in_range(divisor, n)) {
         // Inputs whose sums overflow have no quotient to show, nor equations to print.
         quotient.mags[0] = infinity;
     } else {

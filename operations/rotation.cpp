@@ -52,14 +52,6 @@ ComponentVector out_of_range() {
     return v;
 }
 
-bool finite_over(const ComponentVector& vector, int dim) {
-    for (int c = 0; c < dim; ++c) {
-        if (!std::isfinite(vector.mags[c]))
-            return false;
-    }
-    return true;
-}
-
 // The unit axis, as terms (for the dot product) and as a vector (for the cross products).
 struct UnitAxis {
     std::vector<Term> terms;
@@ -182,7 +174,7 @@ ComponentVector rotate_about_axis(const ComponentVector& axis, const std::vector
         w_nonzero = w_nonzero || w.mags[c] != 0;
     ComponentVector x = w_nonzero ? cross_product_of(nonzero_part(w, dim), unit.vector, dim) : w;
     // Overflowed products would otherwise vanish in the sums below.
-    if (!std::isfinite(angle) || !std::isfinite(k) || !finite_over(w, dim) || !finite_over(x, dim))
+    if (!std::isfinite(angle) || !std::isfinite(k) || !in_range(w, dim) || !in_range(x, dim))
         return out_of_range();
 
     scale(x, std::cos(angle), dim);

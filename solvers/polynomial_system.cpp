@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace solvers {
@@ -930,8 +931,8 @@ Real termwise_error(const Dense& dense, const RealPoint& x) {
             size += std::abs(term);
         }
         if (f != 0)
-            worst = std::max(worst, size > 0 ? std::abs(f) / size
-                                             : std::numeric_limits<Real>::infinity());
+            worst = std::max(worst,
+                             size > 0 ? std::abs(f) / size : std::numeric_limits<Real>::infinity());
     }
     return worst;
 }
@@ -989,40 +990,34 @@ bool make_real(const Dense& dense, const ComplexTriple& candidate, RealTriple& o
 
 }  // namespace
 
-PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations,
-                                               std::chrono::steady_clock::time_point deadline,
-                                               const RealSolutionRank& rank) {
-    PolynomialSystemResult result;
-    const Dense dense = to_dense(equations);
-    if (Clock::now() >= deadline)
-        return result;
+namespace {
 
-    // Degenerate systems. An equation that is identically 0 leaves a solution
-    // set of dimension at least 1; a non-zero constant one leaves none.
+// Systems with no isolated solution to track, answered at once. An equation that is
+// identically 0 leaves a solution set of dimension at least 1; a non-zero constant one leaves
+// none. When every equation is homogeneous, every solution but the origin lies on a line of
+// solutions through it.
+std::optional<PolynomialSystemResult> degenerate_answer(const Dense& dense) {
+    PolynomialSystemResult result;
+    result.finished = true;
     for (const auto& eq : dense) {
-        const bool constant =
-            std::all_of(eq.begin() + 1, eq.end(), [](double c) { return c == 0.0; });
-        if (constant) {
-            result.finished = true;
+        if (std::all_of(eq.begin() + 1, eq.end(), [](double c) { return c == 0.0; }))
             return result;
-        }
     }
-    // Homogeneous equations: every solution but the origin lies on a line of
-    // solutions through it.
     if (all_homogeneous(dense)) {
-        result.finished = true;
         result.solutions.push_back({});
         result.real_count = 1;
         return result;
     }
+    return std::nullopt;
+}
 
-    double lambda = 1.0;
-    const Dense scaled = equilibrate(dense, lambda);
+// Tracks the 27 paths, again more carefully where one was lost on the way or two met, and
+// gives the refined endpoints; nothing when the deadline passed.
+std::optional<std::vector<Candidate>> track_all_paths(
+    const Dense& scaled, std::chrono::steady_clock::time_point deadline, int& steps) {
     const TrackedSystem tracked = make_tracked(scaled);
     const std::array<Vec4, 27> starts = start_points();
-
-    // Bounds the work on a path that never settles; a few hundred steps at
-    // most is the norm.
+    // Bounds the work on a path that never settles; a few hundred steps at most is the norm.
     constexpr int max_steps_per_path = 5000;
     std::array<PathEnd, 27> ends;
     std::array<int, 27> level{};
@@ -1036,9 +1031,9 @@ PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations
             Effort effort{deadline, max_steps_per_path};
             ends[p] =
                 track_path(Tracker{tracked, scaled, track_levels[level[p]], effort}, starts[p]);
-            result.steps += effort.steps;
+            steps += effort.steps;
             if (ends[p].outcome == TrackOutcome::deadline)
-                return PolynomialSystemResult{false, {}, 0, result.steps};
+                return std::nullopt;
         }
         candidates.clear();
         retrack.fill(false);
@@ -1052,8 +1047,8 @@ PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations
             else if (ends[p].outcome == TrackOutcome::stalled && ends[p].t < 0.999)
                 retrack[p] = true;  // lost on the way, not at the end
         }
-        // Two paths ending at the same regular solution means one of them jumped
-        // onto the other: both are tracked again more carefully.
+        // Two paths ending at the same regular solution means one of them jumped onto the
+        // other: both are tracked again more carefully.
         for (std::size_t a = 0; a < candidates.size(); ++a)
             for (std::size_t b = a + 1; b < candidates.size(); ++b)
                 if (!candidates[a].singular && !candidates[b].singular &&
@@ -1073,8 +1068,11 @@ PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations
         if (!again)
             break;
     }
+    return candidates;
+}
 
-    // Back to the caller's variables; one entry per solution.
+// The candidates back in the caller's variables (scaled by lambda), one entry per solution.
+std::vector<Candidate> distinct_solutions(const std::vector<Candidate>& candidates, double lambda) {
     std::vector<Candidate> unique;
     for (Candidate c : candidates) {
         for (auto& v : c.x)
@@ -1088,7 +1086,12 @@ PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations
         if (!seen)
             unique.push_back(c);
     }
+    return unique;
+}
 
+// The solutions in the documented order: real ones by rank, then by value; then the others.
+void put_in_order(const Dense& dense, const std::vector<Candidate>& unique,
+                  const RealSolutionRank& rank, PolynomialSystemResult& result) {
     std::vector<RealTriple> reals;
     std::vector<ComplexTriple> others;
     for (const Candidate& c : unique) {
@@ -1100,7 +1103,6 @@ PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations
             others.push_back(c.x);
         }
     }
-
     std::vector<std::pair<int, RealTriple>> ranked;
     for (const RealTriple& r : reals)
         ranked.emplace_back(rank ? rank(r) : 0, r);
@@ -1112,15 +1114,36 @@ PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations
     std::sort(others.begin(), others.end(), [&](const ComplexTriple& a, const ComplexTriple& b) {
         return complex_key(a) < complex_key(b);
     });
-    // Finished means finished before the deadline, polishing included.
-    if (Clock::now() >= deadline)
-        return PolynomialSystemResult{false, {}, 0, result.steps};
-    result.finished = true;
     for (const auto& [r, x] : ranked)
         result.solutions.push_back({x[0], x[1], x[2]});
     result.real_count = ranked.size();
     result.solutions.insert(result.solutions.end(), others.begin(), others.end());
-    return result;
+}
+
+}  // namespace
+
+PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations,
+                                               std::chrono::steady_clock::time_point deadline,
+                                               const RealSolutionRank& rank) {
+    PolynomialSystemResult result;
+    const Dense dense = to_dense(equations);
+    if (Clock::now() >= deadline)
+        return result;
+    if (auto degenerate = degenerate_answer(dense))
+        return *degenerate;
+
+    double lambda = 1.0;
+    const Dense scaled = equilibrate(dense, lambda);
+    const auto candidates = track_all_paths(scaled, deadline, result.steps);
+    if (!candidates)
+        return PolynomialSystemResult{false, {}, 0, result.steps};
+    const std::vector<Candidate> unique = distinct_solutions(*candidates, lambda);
+    PolynomialSystemResult ordered{true, {}, 0, result.steps};
+    put_in_order(dense, unique, rank, ordered);
+    // Finished means finished before the deadline, polishing included.
+    if (Clock::now() >= deadline)
+        return PolynomialSystemResult{false, {}, 0, result.steps};
+    return ordered;
 }
 
 }  // namespace solvers

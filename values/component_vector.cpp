@@ -88,9 +88,9 @@ double signed_value(const ComponentVector& vector, int component) {
     return vector.signs[component] == Sign::down ? -vector.mags[component] : vector.mags[component];
 }
 
-bool in_range(const ComponentVector& vector) {
-    for (double m : vector.mags) {
-        if (!std::isfinite(m))
+bool in_range(const ComponentVector& vector, int count) {
+    for (int c = 0; c < count; ++c) {
+        if (!std::isfinite(vector.mags[c]))
             return false;
     }
     return true;
