@@ -105,8 +105,12 @@ struct Console {
             print({prompt});
             out.flush();  // the prompt must reach the screen before the line editor takes over
             TypedLine typed = read(operation_prompt);
-            if (typed.status == LineStatus::line)
+            if (typed.status == LineStatus::line) {
+                // A line ended by CR LF reads as one ended by LF.
+                if (!typed.text.empty() && typed.text.back() == '\r')
+                    typed.text.pop_back();
                 return typed.text;
+            }
             if (typed.status == LineStatus::ended)
                 throw InputEnded{};
         }

@@ -10,15 +10,6 @@
 
 namespace {
 
-// The text with "I", "J", "K" and "V" in lower case.
-std::string lowered_letters(std::string text) {
-    for (char& c : text) {
-        if (c == 'I' || c == 'J' || c == 'K' || c == 'V')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 bool digits_only(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -136,8 +127,8 @@ class RequestCheck {
     }
 
     void check_operator_and_operand() {
-        const std::string operator_line = lowered_letters(fields_.operator_text);
-        const std::string operand_line = lowered_letters(fields_.operand);
+        const std::string& operator_line = fields_.operator_text;
+        const std::string& operand_line = fields_.operand;
         if (inputs() == Inputs::operator_and_operand) {
             if (operator_line.empty()) {
                 fail("Invalid Operator. \n ");
@@ -156,7 +147,7 @@ class RequestCheck {
     }
 
     void check_expression_and_power() {
-        const std::string expression = lowered_letters(fields_.expression);
+        const std::string& expression = fields_.expression;
         if (inputs() == Inputs::expression_and_power) {
             if (expression.empty()) {
                 fail("Invalid Expression." + expression + ".\n ");
@@ -179,9 +170,9 @@ class RequestCheck {
     }
 
     void check_rotation() {
-        const std::string value = lowered_letters(fields_.value);
+        const std::string& value = fields_.value;
         if (inputs() == Inputs::axis_value_and_degrees) {
-            std::string axis = lowered_letters(fields_.axis);
+            std::string axis = fields_.axis;
             if (axis.empty())
                 axis = session.dimension == 2 ? "0^" : "j^";
             const std::string axis_prefix = "Error with Axis/Point of Rotation, ";
@@ -290,10 +281,24 @@ void write_shown(FieldsAnswer& out, const Answer& answer, Operation op) {
     }
 }
 
+// The fields without a final carriage return, so that a request written with CRLF line
+// endings reads as its LF twin.
+RequestFields without_carriage_returns(RequestFields fields) {
+    for (std::string* field :
+         {&fields.dimension, &fields.operation, &fields.operator_text, &fields.operand,
+          &fields.expression, &fields.power, &fields.axis, &fields.value, &fields.degrees,
+          &fields.result, &fields.memory}) {
+        if (!field->empty() && field->back() == '\r')
+            field->pop_back();
+    }
+    return fields;
+}
+
 }  // namespace
 
-FieldsAnswer answer_request(const RequestFields& fields,
+FieldsAnswer answer_request(const RequestFields& received,
                             std::chrono::steady_clock::time_point deadline) {
+    const RequestFields fields = without_carriage_returns(received);
     FieldsAnswer out;
     out.memory = fields.memory;
     RequestCheck check(fields, out);

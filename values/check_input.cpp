@@ -4,30 +4,8 @@
 
 namespace {
 
-constexpr std::string_view surviving = "eijkIJK0123456789 ^v\n.?";
-constexpr std::string_view white_space = " \t\n\r\v\f";
-
-std::string_view strip(std::string_view text) {
-    const size_t first = text.find_first_not_of(white_space);
-    if (first == std::string_view::npos)
-        return "";
-    const size_t last = text.find_last_not_of(white_space);
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> split(std::string_view text) {
-    std::vector<std::string> terms;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && white_space.find(text[i]) != std::string_view::npos)
-            ++i;
-        const size_t start = i;
-        while (i < text.size() && white_space.find(text[i]) == std::string_view::npos)
-            ++i;
-        if (i > start)
-            terms.emplace_back(text.substr(start, i - start));
-    }
-    return terms;
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 bool contains(std::string_view text, char c) {
@@ -42,29 +20,50 @@ bool has_sign(std::string_view term) {
     return contains(term, 'v') || contains(term, '^');
 }
 
-// Keeps the characters of the notation, with a comma read as a blank; lowers I, J and K;
-// collapses runs of points into one.
-std::string clean(std::string_view line) {
-    std::string cleaned;
-    for (char c : strip(line)) {
-        if (c == ',')
-            c = ' ';
-        if (!contains(surviving, c))
-            continue;
-        if (c == 'I' || c == 'J' || c == 'K')
+bool is_separator(char c) {
+    return c == ' ' || c == '\t' || c == '+' || c == ',' || c == '(' || c == ')';
+}
+
+// A "+" or "-" that is the sign of an exponent: right after the "e" of a magnitude and
+// before its digits, as in 1e+20 and 2.5e-3.
+bool exponent_sign(const std::string& term, std::string_view line, size_t at) {
+    const size_t n = term.size();
+    return n >= 2 && term[n - 1] == 'e' && (is_digit(term[n - 2]) || term[n - 2] == '.') &&
+           at + 1 < line.size() && is_digit(line[at + 1]);
+}
+
+// A line split into term texts at the separators, the capitals the notation allows
+// lowered and runs of points collapsed into one; nothing when the line holds a character
+// outside the notation.
+std::optional<std::vector<std::string>> split_terms(std::string_view line) {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    std::vector<std::string> terms;
+    std::string term;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (contains("VEIJK", c))
             c = static_cast<char>(c - 'A' + 'a');
-        if (c == '.' && !cleaned.empty() && cleaned.back() == '.')
-            continue;
-        cleaned += c;
+        if ((c == '+' || c == '-') && exponent_sign(term, line, i)) {
+            term += c;
+        } else if (is_separator(c)) {
+            if (!term.empty())
+                terms.push_back(std::move(term));
+            term.clear();
+        } else if (!is_digit(c) && !contains(".eijk^v", c)) {
+            return std::nullopt;
+        } else if (c != '.' || term.empty() || term.back() != '.') {
+            term += c;
+        }
     }
-    return std::string(strip(cleaned));
+    if (!term.empty())
+        terms.push_back(std::move(term));
+    return terms;
 }
 
 // The rules of a line. Each gives the message of its failure, or nothing.
 using Message = std::optional<std::string>;
 struct Line {
-    const std::string& cleaned;
-    const std::vector<std::string>& typed;  // terms as typed, before "e" terms become "0^"
     const std::vector<std::string>& terms;
     const LineContext& context;
 };
@@ -72,20 +71,22 @@ struct Line {
 Message letters_beyond_dimension(const Line& line) {
     const int dim = line.context.dim;
     const std::string_view beyond = dim == 1 ? "ijk" : dim == 2 ? "jk" : dim == 3 ? "k" : "";
-    if (contains_any(line.cleaned, beyond))
-        return "Bad Opposite Value input";
+    for (const std::string& term : line.terms) {
+        if (contains_any(term, beyond))
+            return "Bad Opposite Value input";
+    }
     return std::nullopt;
 }
 
 Message empty_line(const Line& line) {
-    if (line.cleaned.empty() && !is_memory_operation(line.context.operation))
+    if (line.terms.empty() && !is_memory_operation(line.context.operation))
         return "Missing or bad Opposite Value input";
     return std::nullopt;
 }
 
 // A sign character, if present, must stand once and at the end of its term.
 Message sign_not_at_end(const Line& line) {
-    for (const std::string& term : line.typed) {
+    for (const std::string& term : line.terms) {
         for (char sign : {'v', '^'}) {
             const size_t first = term.find(sign);
             if (first != std::string::npos && first != term.size() - 1)
@@ -134,35 +135,37 @@ Message divisor_zero(const Line& line) {
 }  // namespace
 
 CheckedLine check_input(std::string_view text, const LineContext& context) {
-    const std::string cleaned = clean(text);
-    std::vector<std::string> typed = split(cleaned);
-    if (typed.empty())
-        typed.emplace_back();
-    std::vector<std::string> terms = typed;
+    CheckedLine checked;
+    auto split = split_terms(text);
+    if (!split) {
+        // Anything outside the notation would otherwise be misread: 0x10^ is no 10^.
+        checked.refusal = Refusal{"Bad Opposite Value input"};
+        return checked;
+    }
+    std::vector<std::string>& terms = *split;
     for (std::string& term : terms) {
-        // Exponent form is not part of the notation; such a term stands for zero.
-        if (contains(term, 'e') || term == "0")
+        if (term == "0")
             term = "0^";
     }
 
     // The order of the rules decides which message a line with several faults gets: the last.
-    const Line line{cleaned, typed, terms, context};
+    const Line line{terms, context};
     Message refusal = letters_beyond_dimension(line);
     if (Message empty = empty_line(line)) {
         refusal = empty;
     } else {
-        for (auto rule :
-             {sign_not_at_end, misplaced_counter, r4_root_of_several_terms, divisor_zero}) {
+        for (auto rule : {sign_not_at_end, misplaced_counter, r4_root_of_several_terms,
+                          divisor_zero}) {
             if (Message message = rule(line))
                 refusal = message;
         }
     }
 
-    CheckedLine checked;
     if (refusal)
         checked.refusal = Refusal{*refusal};
-    if (!empty_line(line))
-        checked.texts = std::move(terms);
+    if (terms.empty() && is_memory_operation(context.operation))
+        terms.emplace_back();
+    checked.texts = std::move(terms);
     return checked;
 }
 

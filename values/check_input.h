@@ -23,15 +23,16 @@ struct LineContext {
 
 // A line cleaned into term texts, or refused.
 struct CheckedLine {
-    // The cleaned term texts; a term holding an "e", or the text "0", becomes "0^". A line
-    // that is empty after cleaning (allowed for the memory operations only) gives one empty
-    // text.
+    // The cleaned term texts (the text "0" becomes "0^"). A line that is empty after
+    // cleaning (allowed for the memory operations only) gives one empty text.
     std::vector<std::string> texts;
     std::optional<Refusal> refusal;
 };
 
 // Cleans one input line and applies every rule of a line in order; the refusal carries the
-// message of the last rule that failed.
+// message of the last rule that failed. Blanks, tabs, "+", ",", "(" and ")" separate terms;
+// "V", "E", "I", "J", "K" read as lower case; a final carriage return is dropped. A line with
+// any other character outside the notation is refused as a bad Opposite Value.
 CheckedLine check_input(std::string_view line, const LineContext& context);
 
 // The term texts read into terms (empty texts are skipped), and how many could not be read.

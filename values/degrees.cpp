@@ -65,6 +65,8 @@ std::optional<std::string> decimal_number(std::string_view text) {
 
 DegreeReading read_degrees(std::string_view text, DegreeForm form) {
     DegreeReading reading;
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
     if (text.find_first_of("ijk") != std::string_view::npos ||
         text.find_first_of("v^") == std::string_view::npos) {
         reading.fault = DegreeReading::Fault::no_sign;

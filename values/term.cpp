@@ -12,27 +12,38 @@ bool is_digit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// Length of the longest prefix of the shape "\d*[.]?\d*".
+// Length of the run of digits at `at`.
+size_t digits_at(std::string_view text, size_t at) {
+    size_t end = at;
+    while (end < text.size() && is_digit(text[end]))
+        ++end;
+    return end - at;
+}
+
+// Length of the longest prefix of the shape "\d*[.]?\d*", followed by an exponent
+// ("e", an optional sign, digits) when that prefix holds a digit.
 size_t magnitude_prefix_length(std::string_view term) {
-    size_t i = 0;
-    while (i < term.size() && is_digit(term[i]))
+    size_t i = digits_at(term, 0);
+    size_t digits = i;
+    if (i < term.size() && term[i] == '.') {
         ++i;
-    if (i < term.size() && term[i] == '.')
-        ++i;
-    while (i < term.size() && is_digit(term[i]))
-        ++i;
-    return i;
+        digits += digits_at(term, i);
+        i += digits_at(term, i);
+    }
+    if (digits == 0 || i >= term.size() || (term[i] != 'e' && term[i] != 'E'))
+        return i;
+    size_t exponent = i + 1;
+    if (exponent < term.size() && (term[exponent] == '+' || term[exponent] == '-'))
+        ++exponent;
+    const size_t exponent_digits = digits_at(term, exponent);
+    return exponent_digits == 0 ? i : exponent + exponent_digits;
 }
 
 }  // namespace
 
 std::optional<double> read_magnitude(std::string_view text) {
-    if (text.empty() || text == ".")
+    if (text.empty() || text == "." || magnitude_prefix_length(text) != text.size())
         return std::nullopt;
-    for (char c : text) {
-        if (!is_digit(c) && c != '.')
-            return std::nullopt;
-    }
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) {
@@ -58,9 +69,10 @@ std::optional<Term> read_term(std::string_view text) {
         return std::nullopt;
     }
 
-    // The Opposite Value is what is left once every digit and point is removed.
+    // The Opposite Value is what follows the magnitude once every digit and point is
+    // removed (2i3^ is 2i^).
     std::string rest;
-    for (char c : text) {
+    for (char c : text.substr(magnitude_text.size())) {
         if (!is_digit(c) && c != '.')
             rest += c;
     }

@@ -24,6 +24,7 @@ struct Term {
 // the magnitude is not a finite number or what follows it is not an Opposite Value.
 std::optional<Term> read_term(std::string_view text);
 
-// Reads a decimal magnitude text such as "5", "5.", ".5" or "2.25". Gives nothing when the
-// text is not such a number or its value does not fit a finite double.
+// Reads a decimal magnitude text such as "5", "5.", ".5", "2.25", "1e3" or "2.5E-3". Gives
+// nothing when the text is not such a number or its value does not fit a finite double (one
+// too small to hold reads as 0).
 std::optional<double> read_magnitude(std::string_view text);
