@@ -14,9 +14,9 @@
 
 namespace {
 constexpr std::array<Operation, 12> operations = {
-    Operation::add,          Operation::multiply,    Operation::divide,
-    Operation::root,         Operation::dot,         Operation::cross,
-    Operation::rotation,     Operation::rotication,  Operation::memory_add,
+    Operation::add,          Operation::multiply,      Operation::divide,
+    Operation::root,         Operation::dot,           Operation::cross,
+    Operation::rotation,     Operation::rotication,    Operation::memory_add,
     Operation::memory_clear, Operation::memory_recall, Operation::flip_memory};
 
 // The messages a refused line may carry.
@@ -41,8 +41,7 @@ bool known_refusal(const std::string& message) {
 void check_term(const Term& read) {
     if (!std::isfinite(read.magnitude) || read.magnitude < 0)
         __builtin_trap();
-    if (!read.is_counter() &&
-        (read.component < 0 || read.component > 3 || !is_signed(read.sign)))
+    if (!read.is_counter() && (read.component < 0 || read.component > 3 || !is_signed(read.sign)))
         __builtin_trap();
 }
 
