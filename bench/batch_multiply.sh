@@ -47,31 +47,40 @@ request() {
 request "$(term_line "$terms" 17)" "$(term_line "$terms" 4211)" >"$work/long.in"
 request "1.5^" "2iv" >"$work/short.in"
 
-# Runs the request `runs` times; prints the median, minimum and maximum wall time in ms.
+# Runs the request `runs` times; prints the median, minimum and maximum wall time and the
+# median processor time (user and system) in ms. On a shared machine the wall time also holds
+# waits for a core; the processor time does not.
 time_request() {
     local input=$1 label=$2
-    local times=()
+    local TIMEFORMAT='%3R %3U %3S'
+    : >"$work/times"
     for ((run = 0; run < runs; ++run)); do
-        local start end
-        start=$(date +%s%N)
-        if ! timeout 60 "$batch" <"$input" >"$work/out"; then
+        if ! { time timeout 60 "$batch" <"$input" >"$work/out" 2>"$work/err"; } 2>>"$work/times"; then
             echo "batch_multiply: $label failed or ran over 60 s" >&2
             exit 1
         fi
-        end=$(date +%s%N)
-        times+=("$(((end - start) / 1000))")
     done
     if ! grep -q '^Result: ' "$work/out"; then
         echo "batch_multiply: $label gave no answer line" >&2
         exit 1
     fi
-    printf '%s\n' "${times[@]}" | sort -n | awk -v label="$label" -v runs="$runs" '
-        { t[NR] = $1 }
+    awk -v label="$label" '
+        function median(v, n,    i, j, x) {
+            for (i = 2; i <= n; ++i) {
+                x = v[i];
+                for (j = i - 1; j >= 1 && v[j] > x; --j)
+                    v[j + 1] = v[j];
+                v[j + 1] = x;
+            }
+            return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2;
+        }
+        { wall[NR] = $1 * 1000; cpu[NR] = ($2 + $3) * 1000 }
         END {
-            median = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2;
-            printf "%-26s median %9.2f ms   min %9.2f ms   max %9.2f ms   (%d runs)\n",
-                   label, median / 1000, t[1] / 1000, t[NR] / 1000, runs;
-        }'
+            n = NR;
+            m = median(wall, n);
+            printf "%-18s wall median %8.1f ms  min %8.1f  max %8.1f   cpu median %8.1f ms  (%d runs)\n",
+                   label, m, wall[1], wall[n], median(cpu, n), n;
+        }' "$work/times"
 }
 
 echo "Batch edition, R3 product, whole process ($batch)"
