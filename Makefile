@@ -46,9 +46,11 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The cube-root benchmark: recall against the ceiling and time per request over the corpus in
-# bench/, then the Google Benchmark figures.
+# bench/, then the Google Benchmark figures; then the batch edition as a whole process on a
+# product of two lines of 3,000 terms, beside a one-term product.
 .PHONY: bench
 bench: bootstrap
 	cmake -S . -B $(BUILD)
-	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root
+	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root tolmark-batch
 	./$(BUILD)/bench/bench_cube_root bench/cube_root_corpus.txt
+	bench/batch_multiply.sh $(BUILD)/tolmark-batch 5 3000

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "operations/cube_root.h"
+#include "operations/engine.h"
 #include "operations/roots.h"
 #include "values/check_input.h"
 #include "values/number_text.h"
@@ -74,7 +76,8 @@ std::string value_text(const std::array<double, 3>& v) {
     for (int k = 0; k < 3; ++k) {
         if (!text.empty())
             text += " ";
-        text += number_text(std::fabs(v[k])) + mag_table[k] + (v[k] < 0 ? "v" : "^");
+        text += number_text(std::fabs(v[k])) + std::string(component_letter(k)) +
+                (v[k] < 0 ? "v" : "^");
     }
     return text;
 }
@@ -99,12 +102,13 @@ std::vector<Target> make_corpus() {
         for (int c = 0; c < 3; ++c) {
             if (cube.mags[c] == 0) {
                 // A zero left with sign "v" cannot be typed as a single term.
-                typeable = typeable && cube.signs[c] == "^";
+                typeable = typeable && cube.signs[c] == Sign::up;
                 continue;
             }
             if (!expression.empty())
                 expression += " ";
-            expression += number_text(cube.mags[c]) + mag_table[c] + cube.signs[c];
+            expression += number_text(cube.mags[c]) + std::string(component_letter(c)) +
+                          std::string(sign_text(cube.signs[c]));
         }
         if (!typeable || expression.empty())
             continue;
@@ -141,26 +145,26 @@ std::vector<Target> read_corpus(const std::string& path) {
     return corpus;
 }
 
-// A session state with the validated expression, as the Root branch receives it.
-struct Request {
-    std::istringstream in;
-    std::ostringstream out;
-    CalculatorState state;
+// The validated expression read into terms and its target, as the R3 Root operation receives
+// them.
+struct RootInput {
+    std::vector<Term> expression;
     ComponentVector target;
 
-    explicit Request(const std::string& expression) {
-        state.in = &in;
-        state.out = &out;
-        state.dim = "3";
-        state.tables = r3_parameters();
-        state.operation = "Root";
-        state.inp_power = 3;
-        state.unformatted_inp1 = expression;
-        state.inp1 = check_input(state, expression, "y").terms;
-        out.str("");
-        target = root_target(state.inp1);
+    explicit RootInput(const std::string& text) {
+        const LineContext context{Operation::root, 3, true};
+        expression = read_terms(check_input(text, context).texts).terms;
+        target = root_target(expression);
     }
 };
+
+// What an answer shows, one line per shown item.
+std::string shown_text(const Answer& answer) {
+    std::string text;
+    for (const Shown& shown : answer.shown)
+        text += shown.text + "\n";
+    return text;
+}
 
 struct Outcome {
     bool found = false;
@@ -170,14 +174,16 @@ struct Outcome {
 };
 
 Outcome run_request(const std::string& expression) {
-    Request r(expression);
+    const RootInput r(expression);
     const auto start = Clock::now();
-    cube_root(r.state, r.target);
+    const Answer answer =
+        cube_root(r.target, received_components(r.expression), Clock::time_point::max());
     const auto stop = Clock::now();
     Outcome o;
-    o.output = r.out.str();
-    o.found = o.output.find("\nResult: ") != std::string::npos;
-    o.result = r.state.result_vector;
+    o.output = shown_text(answer);
+    for (const Shown& shown : answer.shown)
+        o.found = o.found || shown.kind == Shown::Kind::result;
+    o.result = answer.result;
     o.ms = std::chrono::duration<double, std::milli>(stop - start).count();
     return o;
 }
@@ -195,7 +201,7 @@ struct Ceiling {
 Ceiling ceiling(const ComponentVector& target) {
     Ceiling c;
     const solvers::RealSolutionRank rank = [&target](const solvers::RealTriple& v) {
-        return check_root_solution(v, target) == "y" ? 0 : 1;
+        return passes_check(v, target) ? 0 : 1;
     };
     const PassingRegion region = passing_region(target);
     for (int pattern = 0; pattern < 64; ++pattern) {
@@ -210,7 +216,7 @@ Ceiling ceiling(const ComponentVector& target) {
         for (std::size_t i = 0; i < result.real_count; ++i) {
             const auto& s = result.solutions[i];
             const std::array<double, 3> v = {s[0].real(), s[1].real(), s[2].real()};
-            if (check_root_solution(v, target) != "y")
+            if (!passes_check(v, target))
                 continue;
             any = true;
             if (i == 0 && c.first_verified < 0) {
@@ -229,7 +235,7 @@ Ceiling ceiling(const ComponentVector& target) {
 bool same_root(const ComponentVector& result, const std::array<double, 3>& candidate) {
     for (int k = 0; k < 3; ++k) {
         if (result.mags[k] != round_to_factor(std::fabs(candidate[k])) ||
-            result.signs[k] != (candidate[k] < 0 ? "v" : "^"))
+            result.signs[k] != sign_of(candidate[k]))
             return false;
     }
     return true;
@@ -274,7 +280,7 @@ int evaluate(const std::vector<Target>& corpus) {
             ++nondeterministic;
         const double ms = median({runs[0].ms, runs[1].ms, runs[2].ms});
         const Outcome& o = runs[0];
-        const Ceiling c = ceiling(Request(t.expression).target);
+        const Ceiling c = ceiling(RootInput(t.expression).target);
 
         for (Tally* tally : {&kinds[t.kind], &all}) {
             ++tally->targets;
@@ -337,7 +343,7 @@ int evaluate(const std::vector<Target>& corpus) {
 // pattern 63, which has only 9 finite solutions for a generic target.
 void BM_PatternSolve(benchmark::State& state) {
     const int pattern = static_cast<int>(state.range(0));
-    const Request r("1^ 2i^ 3j^");
+    const RootInput r("1^ 2i^ 3j^");
     const auto equations = root3_equations(pattern, r.target);
     for (auto _ : state) {
         auto result =

@@ -1,29 +1,67 @@
 // A line of any content through validation and term reading, in every dimension, under every
-// operation, with both operator flags.
+// operation, as the first input and as a later one.
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
-#include "values/calculator_state.h"
 #include "values/check_input.h"
 #include "values/term.h"
 
 namespace {
-const std::array<const char*, 12> operations = {
-    "+", "*", "/", "Root", "Dot", "Cross", "Rotation", "Rotication", "M+", "Mc", "FlipM", "Mr"};
+constexpr std::array<Operation, 12> operations = {
+    Operation::add,          Operation::multiply,      Operation::divide,
+    Operation::root,         Operation::dot,           Operation::cross,
+    Operation::rotation,     Operation::rotication,    Operation::memory_add,
+    Operation::memory_clear, Operation::memory_recall, Operation::flip_memory};
+
+// The messages a refused line may carry.
+constexpr std::array<std::string_view, 5> refusal_messages = {
+    "Bad Opposite Value input",
+    "Missing or bad Opposite Value input",
+    "Bad Opposite Value or Counter input",
+    "For R4 and higher, only roots of single terms can be calculated",
+    "Cannot divide by 0",
+};
+
+bool known_refusal(const std::string& message) {
+    for (std::string_view known : refusal_messages) {
+        if (message == known)
+            return true;
+    }
+    return false;
+}
 
 // Whatever a term says, its reading is a finite magnitude and, for an Opposite Value, one of
 // the four components with one of the two signs.
 void check_term(const Term& read) {
     if (!std::isfinite(read.magnitude) || read.magnitude < 0)
         __builtin_trap();
-    if (read.component) {
-        if (*read.component < 0 || *read.component > 3)
+    if (!read.is_counter() && (read.component < 0 || read.component > 3 || !is_signed(read.sign)))
+        __builtin_trap();
+}
+
+// Of an accepted line: no component beyond the dimension, and a Counter only where one may
+// stand (the single first input of "*" and "/"; the memory operations read no terms).
+void check_accepted(const CheckedLine& checked, const LineContext& context) {
+    if (checked.texts.empty())
+        __builtin_trap();
+    if (is_memory_operation(context.operation))
+        return;
+    const bool counter_allowed =
+        (context.operation == Operation::multiply || context.operation == Operation::divide) &&
+        context.first_input && checked.texts.size() == 1;
+    for (const std::string& text : checked.texts) {
+        if (text.empty())
             __builtin_trap();
-        if (read.status == "Good" && read.sign != "^" && read.sign != "v")
+        const auto term = read_term(text);
+        if (!term)
+            continue;
+        if (term->is_counter() ? !counter_allowed : term->component >= context.dim)
             __builtin_trap();
     }
 }
@@ -31,26 +69,31 @@ void check_term(const Term& read) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    for (const char* version_type : {"Online", "Batch"}) {
-        for (const char* dim : {"1", "2", "3", "4"}) {
-            for (const char* operation : operations) {
-                for (const char* flag : {"y", "n"}) {
-                    std::ostringstream out;
-                    CalculatorState state;
-                    state.out = &out;
-                    state.version_type = version_type;
-                    state.dim = dim;
-                    state.operation = operation;
-                    const CheckedInput checked = check_input(state, line, flag);
-                    for (const std::string& term : checked.terms)
-                        check_term(clean_one_term(term));
-                    // Only the interactive edition prints, and only a refusal.
-                    const bool may_print = checked.status == "Bad" && is_online(state);
-                    if (!may_print && !out.str().empty())
+    // Nothing below the front ends prints: whatever reaches the standard streams is a fault.
+    std::ostringstream printed;
+    std::streambuf* const cout_buffer = std::cout.rdbuf(printed.rdbuf());
+    std::streambuf* const cerr_buffer = std::cerr.rdbuf(printed.rdbuf());
+    for (int dim = 1; dim <= 4; ++dim) {
+        for (Operation operation : operations) {
+            for (bool first_input : {true, false}) {
+                const LineContext context{operation, dim, first_input};
+                const CheckedLine checked = check_input(line, context);
+                for (const std::string& text : checked.texts) {
+                    if (const auto term = read_term(text))
+                        check_term(*term);
+                }
+                if (checked.refusal) {
+                    if (!known_refusal(checked.refusal->message))
                         __builtin_trap();
+                } else {
+                    check_accepted(checked, context);
                 }
             }
         }
     }
+    std::cout.rdbuf(cout_buffer);
+    std::cerr.rdbuf(cerr_buffer);
+    if (!printed.str().empty())
+        __builtin_trap();
     return 0;
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "frontends/program.h"
-#include "values/calculator_state.h"
 
 // Aborts with a message, so that the fuzzer records the input.
 inline void fuzz_fail(const char* what, const std::string& output) {
@@ -17,16 +16,10 @@ inline void fuzz_fail(const char* what, const std::string& output) {
 }
 
 // Runs one whole program run on the given input text and returns what it printed.
-inline std::string run_edition(const std::string& input, const char* version_type,
-                               const char* version_dim) {
+inline std::string run_edition(const std::string& input, Edition edition, int top_dimension) {
     std::istringstream in(input);
     std::ostringstream out;
-    CalculatorState state;
-    state.in = &in;
-    state.out = &out;
-    state.version_type = version_type;
-    state.version_dim = version_dim;
-    run_program(state);
+    run_program(edition, top_dimension, in, out);
     return out.str();
 }
 
