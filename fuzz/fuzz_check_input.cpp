@@ -45,10 +45,34 @@ void check_term(const Term& read) {
         __builtin_trap();
 }
 
-// Of an accepted line: no component beyond the dimension, and a Counter only where one may
-// stand (the single first input of "*" and "/"; the memory operations read no terms).
-void check_accepted(const CheckedLine& checked, const LineContext& context) {
+// Whether each character of an accepted line belongs to the notation: the characters of terms,
+// the separators, a "-" only as the sign of an exponent ("e" after a digit or point, then a
+// digit), and a carriage return only at the end. Anything else must be refused, never
+// dropped or misread.
+bool only_notation(std::string_view line) {
+    const std::string_view allowed = "0123456789.eEvV^iIjJkK \t+,()";
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (allowed.find(c) != std::string_view::npos)
+            continue;
+        if (c == '\r' && i + 1 == line.size())
+            continue;
+        const bool exponent_sign = c == '-' && i >= 2 &&
+                                   (line[i - 1] == 'e' || line[i - 1] == 'E') &&
+                                   i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9';
+        if (!exponent_sign)
+            return false;
+    }
+    return true;
+}
+
+// Of an accepted line: only characters of the notation, no component beyond the dimension, and a
+// Counter only where one may stand (the single first input of "*" and "/"; the memory operations
+// read no terms).
+void check_accepted(std::string_view line, const CheckedLine& checked, const LineContext& context) {
     if (checked.texts.empty())
+        __builtin_trap();
+    if (!only_notation(line))
         __builtin_trap();
     if (is_memory_operation(context.operation))
         return;
@@ -86,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (!known_refusal(checked.refusal->message))
                         __builtin_trap();
                 } else {
-                    check_accepted(checked, context);
+                    check_accepted(line, checked, context);
                 }
             }
         }
