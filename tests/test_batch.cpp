@@ -99,7 +99,9 @@ TEST(RequestLetters, LowersOnlyTheFourCapitals) {
     const Case cases[] = {
         {"3I^ 2V", "1J^", "2v + 3i^ + 1j^"},
         {"1J^ 4Jv", "2I^ 1Iv", "1i^ + 3jv"},
-        {"1.5E3^", "2^", "2^"},  // lowered, the "e" would read as 0^ too: the E is left
+        // "E" is not part of the notation and is dropped; lowered, "1.5e3^" would read as 0^.
+        {"1.5E3^", "2^", "3.53^"},
+        {"E 1.5E3^ X", "1^", "2.53^"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operator_text);
@@ -113,15 +115,12 @@ TEST(RequestLetters, LowersOnlyTheFourCapitals) {
         EXPECT_EQ(answer.result, c.result);
     }
 
-    // "X" is not lowered (nor is it part of the notation); a "K" beyond R3 is refused as "k".
+    // A "K" beyond R3 is refused as "k" would be.
     RequestFields fields;
     fields.dimension = "3";
     fields.operation = "+";
     fields.operator_text = "4Kv";
     fields.operand = "1^";
-    EXPECT_EQ(answer_request(fields).messages,
-              std::vector<std::string>{"Error with Operator, Bad Opposite Value input\n"});
-    fields.operator_text = "E 1.5E3^ X";
     EXPECT_EQ(answer_request(fields).messages,
               std::vector<std::string>{"Error with Operator, Bad Opposite Value input\n"});
 }

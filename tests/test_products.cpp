@@ -85,8 +85,14 @@ TEST(DotProduct, InteractiveLineAndZeroWithTwoEmptyLines) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printed(operate(Operation::dot, 2, c.axis, c.vector)), c.printed);
+        const auto line = [](const Terms& terms) {
+            std::string text;
+            for (const std::string& term : terms)
+                text += term + " ";
+            return text;
+        };
         const std::string output =
-            run_session("2\nDot\n" + c.axis[0] + "\n" + c.vector[0] + "\nX\n");
+            run_session("2\nDot\n" + line(c.axis) + "\n" + line(c.vector) + "\nX\n");
         EXPECT_NE(output.find("\n Input operand: \n" + std::string(c.printed) + "Input operation"),
                   std::string::npos)
             << output;
@@ -95,7 +101,8 @@ TEST(DotProduct, InteractiveLineAndZeroWithTwoEmptyLines) {
 
 TEST(DotProduct, OverflowIsOutOfRangeNeverInf) {
     const std::string huge = "1" + std::string(300, '0') + "^";
-    const Answer answer = operate(Operation::dot, 2, {huge}, {huge, huge + "v"});  // inf - inf
+    const std::string huge_down = "1" + std::string(300, '0') + "v";
+    const Answer answer = operate(Operation::dot, 2, {huge}, {huge, huge_down});  // inf - inf
     ASSERT_EQ(answer.shown.size(), 1u);
     EXPECT_TRUE(answer.shown[0].out_of_range);
     EXPECT_EQ(answer.shown[0].text, "Result out of range");
@@ -212,10 +219,10 @@ TEST(CrossProduct, TheTableGivesEachProductsSignAndACancellationKeepsTheSign) {
     const ComponentVector first = cross({"2^"}, {"1iv"});
     EXPECT_EQ(first.mags[2], 2);
     EXPECT_EQ(first.signs[2], Sign::down);
-    const ComponentVector cancelled = cross({"1^", "1iv"}, {"1^", "1iv"});  // exact
+    const ComponentVector cancelled = cross({"1^", "1iv"}, {"1v", "1iv"});  // exact
     EXPECT_EQ(cancelled.mags[2], 0);
     EXPECT_EQ(cancelled.signs[2], Sign::down);  // a multiplication would give "^"
-    const ComponentVector turned = cross({"1^", "3iv"}, {"1^", "1iv"});  // below zero
+    const ComponentVector turned = cross({"1^", "3iv"}, {"1v", "1iv"});  // below zero
     EXPECT_EQ(turned.mags[2], 2);
     EXPECT_EQ(turned.signs[2], Sign::up);
 }

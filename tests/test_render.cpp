@@ -99,22 +99,23 @@ TEST(RenderVector, SingleMagnitudesAreRoundedAndWrittenAt32Bits) {
 TEST(ConsoleLines, ResultAndMemoryLines) {
     const std::string output =
         run_session("2\n*\n2\n2^ 3iv\nM+\nFlipM\nMr\n+\n1^\n1v\nMc\nX\n");
+    const std::string prompt =
+        "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, X\n";
     const std::string result = "\nResult: 4^ + 6iv \n\n\n";
-    const std::string expected_tail =
+    const std::string expected =
         // "*"
-        result +
+        result + prompt +
         // "M+": the last result, then the memory it went into
-        result + "Memory contains 4^ + 6iv \n\n\n" +
+        result + "Memory contains 4^ + 6iv \n\n\n" + prompt +
         // "FlipM" and "Mr": the last result stays; the memory turned over
-        result + "Memory contains 4v + 6i^ \n\n\n";
-    EXPECT_NE(output.find(expected_tail), std::string::npos) << output;
-    EXPECT_NE(output.find("\nResult: 4v + 6i^ \n\n\nMemory contains 4v + 6i^ \n\n\n"),
-              std::string::npos)
-        << output;
-    // "+" of 1^ and 1v is a plain result: no memory line after it; "Mc" empties the memory.
-    EXPECT_NE(output.find("\nResult: 0 \n\n\nInput operation"), std::string::npos) << output;
-    EXPECT_NE(output.find("\nResult: 0 \n\n\nMemory contains 0 \n\n\n"), std::string::npos)
-        << output;
+        result + "Memory contains 4v + 6i^ \n\n\n" + prompt + result +
+        "Memory contains 4v + 6i^ \n\n\n" + prompt +
+        // "+" of 1^ and 1v is a plain result: no memory line after it
+        "\nInput operator: \n\n Input operand: \n\nResult: 0 \n\n\n" + prompt +
+        // "Mc" empties the memory
+        "\nResult: 0 \n\n\nMemory contains 0 \n\n\n" + prompt + "Calculator Finished\n";
+    ASSERT_GE(output.size(), expected.size());
+    EXPECT_EQ(output.substr(output.size() - expected.size()), expected) << output;
 }
 
 TEST(BatchTexts, RootsAreJoinedByCommasAndAnEmptyMemoryIsZero) {
