@@ -77,6 +77,7 @@ TEST_F(Division, ShowsTheQuotient) {
         // 32 bits against double precision.
         {"1", "3^", "1000^", result_line("333.33334^")},
         {"1", "3", "1000^", result_line("333.33333^")},
+        {"1", "3^", "2^", result_line("0.66667^")},
         {"1", "1^", "0.00001^", result_line("0")},
         {"1", "1", "0.00001^", result_line("1e-05^")},
         {"1", "1^", "300000000000000000000000000000000000000^", result_line("3e+38^")},
@@ -129,6 +130,24 @@ TEST_F(Division, QuotientIsHeldIn32BitsAndCounterQuotientInDouble) {
     divide_in("1", "0v", "6^");
     EXPECT_EQ(answer.result.mags[0], 0);
     EXPECT_EQ(answer.result.signs[0], Sign::untouched);
+}
+
+// 2/3 held in 32 bits is 0.666666686...: rounded to five decimals its sixth decimal carries
+// up, and the rounded value is again held in 32 bits.
+TEST(DivisionQuotient, ThirtyTwoBitQuotientRoundsItsSixthDecimalUp) {
+    Session session;
+    Request request;
+    request.operation = Operation::divide;
+    request.operator_terms = terms_of({"3^"});
+    request.operand_terms = terms_of({"2^"});
+    const Answer answer = calculate(request, session);
+    ASSERT_EQ(answer.shown.size(), 1u);
+    EXPECT_EQ(answer.shown[0].kind, Shown::Kind::result);
+    EXPECT_EQ(answer.shown[0].text, "0.66667^");
+    EXPECT_EQ(answer.result.mags[0], static_cast<double>(0.66667f));
+    EXPECT_EQ(answer.result.signs[0], Sign::up);
+    EXPECT_TRUE(answer.result.single[0]);
+    EXPECT_EQ(session.last_result.mags[0], static_cast<double>(0.66667f));
 }
 
 TEST(DivisionBatch, AnswerLineHoldsTheQuotientAndTheNoSolutionLineComesFirst) {
