@@ -83,7 +83,8 @@ TEST(CheckDegrees, RefusesWithTheMessageOfTheStepThatFails) {
                                      : DegreeReading::Fault::not_a_number);
         const FieldsAnswer answer = answer_request(rotation_request("3", "j^", c.text));
         EXPECT_TRUE(answer.refused);
-        EXPECT_EQ(answer.messages, std::vector<std::string>{"Error with Degree, " + c.error + "\n"});
+        EXPECT_EQ(answer.messages,
+                  std::vector<std::string>{"Error with Degree, " + c.error + "\n"});
         EXPECT_EQ(answer.vectors.count("result"), 0u);
     }
 }

@@ -142,9 +142,9 @@ TEST_F(CheckInput, TheLastFailingRuleGivesTheMessage) {
 // edition puts it, with the field it concerns, into the answer line.
 TEST(CheckInputMessage, ConsolePrintsItAndBatchAnswerCarriesIt) {
     const std::string console = run_session("1\n+\n5\nX\n");
-    EXPECT_NE(console.find("\nInput operator: \n" + std::string(bad_counter) +
-                           "\n\nInput operator: \n"),
-              std::string::npos)
+    EXPECT_NE(
+        console.find("\nInput operator: \n" + std::string(bad_counter) + "\n\nInput operator: \n"),
+        std::string::npos)
         << console;
 
     const std::string batch = run_batch_session("1\n+\n5\n1^\n\n\n\n\n\n\n\n");

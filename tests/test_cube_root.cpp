@@ -265,7 +265,8 @@ TEST(CubeRootSearch, ComponentsOfVeryDifferentSizesAreFound) {
         ++solves;
         return solve_pattern(equations, rank, deadline);
     };
-    const CubeRootSearch search = search_cube_root(r.target, Clock::time_point::max(), 10.0, counting);
+    const CubeRootSearch search =
+        search_cube_root(r.target, Clock::time_point::max(), 10.0, counting);
     ASSERT_TRUE(search.root);
     EXPECT_EQ(solves, 1);
 }
@@ -354,7 +355,8 @@ TEST(CubeRootSearch, EverySolveTimingOutFindsNothing) {
         ++calls;
         return never_finishes(equations, rank, deadline);
     };
-    const CubeRootSearch search = search_cube_root(r.target, Clock::time_point::max(), 0.001, solve);
+    const CubeRootSearch search =
+        search_cube_root(r.target, Clock::time_point::max(), 0.001, solve);
     EXPECT_FALSE(search.root);
     EXPECT_FALSE(search.timed_out);
     EXPECT_EQ(calls, 64);  // (2, 0, 0) solves every pattern: none can be skipped
@@ -390,8 +392,8 @@ TEST(CubeRootSearch, PassingTheDeadlineTimesOutAndLeavesTheSessionAlone) {
         ++calls;
         return never_finishes(equations, rank, deadline);
     };
-    const CubeRootSearch search = search_cube_root(
-        r.target, Clock::now() + std::chrono::milliseconds(50), 10.0, solve);
+    const CubeRootSearch search =
+        search_cube_root(r.target, Clock::now() + std::chrono::milliseconds(50), 10.0, solve);
     EXPECT_TRUE(search.timed_out);
     EXPECT_FALSE(search.root);
     EXPECT_LT(calls, 64);
@@ -420,7 +422,8 @@ TEST(CubeRootSearch, AbandonedSolveLeavesNothingToTheNextPattern) {
         return ++calls == 1 ? never_finishes(equations, rank, deadline)
                             : solve_pattern(equations, rank, Clock::now() + std::chrono::hours(1));
     };
-    const CubeRootSearch search = search_cube_root(r.target, Clock::time_point::max(), 0.001, solve);
+    const CubeRootSearch search =
+        search_cube_root(r.target, Clock::time_point::max(), 0.001, solve);
     ASSERT_TRUE(search.root);
     EXPECT_EQ(*search.root, (std::array<double, 3>{2, 0, 0}));
     // Verified under pattern 1, whose entry 7 is "-".
@@ -518,9 +521,9 @@ TEST(CubeRootSkipping, RegionKeepsEveryPassingPointNearAnAxis) {
 }
 
 TEST(CubeRootSkipping, TargetsNoRoundedCubeCanEqualSkipEveryPattern) {
-    for (const char* expression : {"2.123456^", "0.1^ 0.2^", "1^ 0.000001j^",
-                                   "994599999999999991^", "2000000000000jv", "123456789012i^",
-                                   "10000000000000000^ 1j^", "123456789012^ 5i^"}) {
+    for (const char* expression :
+         {"2.123456^", "0.1^ 0.2^", "1^ 0.000001j^", "994599999999999991^", "2000000000000jv",
+          "123456789012i^", "10000000000000000^ 1j^", "123456789012^ 5i^"}) {
         const CubeRequest r(expression);
         const PassingRegion region = passing_region(r.target);
         for (int pattern = 0; pattern < 64; ++pattern) {

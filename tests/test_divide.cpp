@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "operations/divide.h"
 #include "frontends/request_fields.h"
+#include "operations/divide.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
 #include "values/check_input.h"
+#include "values/dimension_tables.h"
 #include "values/number_text.h"
 #include "values/opposite_values.h"
-#include "values/dimension_tables.h"
 #include "values/term.h"
 
 namespace {
@@ -265,8 +265,8 @@ TEST(SetUpEquations, CoefficientsAreTheOnesTheTextsSpell) {
         }
         const Accumulated d = accumulate(divisor);
         const Accumulated t = accumulate(target);
-        const DivisionEquations equations = set_up_equations(
-            tables_for(n), n, t.vector, t.received, d.vector);
+        const DivisionEquations equations =
+            set_up_equations(tables_for(n), n, t.vector, t.received, d.vector);
         for (int e = 0; e < 4; ++e) {
             if (e >= n) {
                 EXPECT_EQ(equations.texts[e], " ");

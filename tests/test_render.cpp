@@ -97,10 +97,10 @@ TEST(RenderVector, SingleMagnitudesAreRoundedAndWrittenAt32Bits) {
 // The console writes a result as "Result:" and, after the memory operations, the memory as
 // "Memory contains".
 TEST(ConsoleLines, ResultAndMemoryLines) {
-    const std::string output =
-        run_session("2\n*\n2\n2^ 3iv\nM+\nFlipM\nMr\n+\n1^\n1v\nMc\nX\n");
+    const std::string output = run_session("2\n*\n2\n2^ 3iv\nM+\nFlipM\nMr\n+\n1^\n1v\nMc\nX\n");
     const std::string prompt =
-        "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, X\n";
+        "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, "
+        "X\n";
     const std::string result = "\nResult: 4^ + 6iv \n\n\n";
     const std::string expected =
         // "*"

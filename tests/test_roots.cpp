@@ -202,12 +202,12 @@ TEST(Roots, BatchJoinsTheRootsIntoTheResultText) {
     EXPECT_EQ(answer.roots.size(), 4u);
 }
 
-TEST(PowerCheck, ChecksInOrder) {
+TEST(PowerCheck, ChecksInOrderAndTheConsoleRemembersEveryDigitsOnlyEntry) {
     struct Case {
         int dim;
         const char* expression;
         const char* entry;
-        const char* prev_before;  // remembered before (see the dialogue tests below)
+        const char* prev_before;  // the power the console remembers before the entry
         const char* message;      // "" when accepted
         const char* prev_after;
         int power;  // checked when the entry is digits only
@@ -248,8 +248,7 @@ TEST(PowerCheck, ChecksInOrder) {
     for (const Case& c : cases) {
         const std::string where =
             "R" + std::to_string(c.dim) + " " + c.expression + " [" + c.entry + "]";
-        const PowerCheck check =
-            check_power(c.entry, expression_terms(c.dim, c.expression), c.dim);
+        const PowerCheck check = check_power(c.entry, expression_terms(c.dim, c.expression), c.dim);
         const std::string message = c.message;
         if (message.empty()) {
             EXPECT_FALSE(check.refusal.has_value()) << where;
@@ -260,6 +259,21 @@ TEST(PowerCheck, ChecksInOrder) {
         if (c.power > 0) {
             EXPECT_EQ(check.power, c.power) << where;
         }
+
+        // At the console: a digits-only entry is remembered, accepted or not, and an empty
+        // entry stands for what is remembered.
+        const std::string root = "Root\n" + std::string(c.expression) + "\n";
+        std::string input = std::to_string(c.dim) + "\n";
+        if (*c.prev_before != '\0')
+            input += root + c.prev_before + "\n";
+        input += root + c.entry + "\n";
+        input += message.empty() ? root + "\nX\n" : "\n";
+        const std::string output = run_session(input, c.dim == 4 ? 4 : 3);
+        const std::string answered =
+            message.empty() ? power_prompt + "\n" : power_prompt + refusal(message);
+        EXPECT_NE(output.find(answered), std::string::npos) << where << output;
+        EXPECT_NE(output.find(power_prompt + c.prev_after + "\n"), std::string::npos)
+            << where << output;
     }
 }
 

@@ -69,8 +69,8 @@ Terms texts_of(const std::array<double, 4>& values, int dim) {
     Terms terms;
     for (int c = 0; c < dim; ++c) {
         if (values[c] != 0) {
-            terms.push_back(positional_text(std::fabs(values[c])) + std::string(component_letter(c)) +
-                            (values[c] < 0 ? "v" : "^"));
+            terms.push_back(positional_text(std::fabs(values[c])) +
+                            std::string(component_letter(c)) + (values[c] < 0 ? "v" : "^"));
         }
     }
     return terms;
