@@ -4,29 +4,20 @@
 #include <string>
 
 #include "frontends/program.h"
-#include "values/calculator_state.h"
 
-// A whole run of the calculator on string streams: `input` is what is typed, `out` collects
-// everything printed, and `state` is left as the run ended it.
-struct StringSession {
-    std::istringstream in;
+// What one interactive run prints for the given typed lines; `top_dimension` is the highest
+// dimension offered (3, or 4 for R4).
+inline std::string run_session(const std::string& input, int top_dimension = 3) {
+    std::istringstream in(input);
     std::ostringstream out;
-    CalculatorState state;
+    run_program(Edition::interactive, top_dimension, in, out);
+    return out.str();
+}
 
-    explicit StringSession(const std::string& input, const std::string& version_dim = "3")
-        : in(input) {
-        state.in = &in;
-        state.out = &out;
-        state.version_dim = version_dim;
-    }
-
-    std::string run() {
-        run_program(state);
-        return out.str();
-    }
-};
-
-// What one interactive run prints for the given typed lines.
-inline std::string run_session(const std::string& input, const std::string& version_dim = "3") {
-    return StringSession(input, version_dim).run();
+// What one batch run prints for the given request lines.
+inline std::string run_batch_session(const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    run_program(Edition::batch, 3, in, out);
+    return out.str();
 }

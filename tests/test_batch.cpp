@@ -1,12 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "frontends/batch.h"
+#include "frontends/request_fields.h"
+#include "tests/string_session.h"
+#include "values/degrees.h"
 
 namespace {
+
+// A batch rotation request in R3 (R2: about a point) of 1^ through the given degrees.
+RequestFields rotation_request(const std::string& dim, const std::string& axis,
+                               const std::string& degrees = "90^") {
+    RequestFields fields;
+    fields.dimension = dim;
+    fields.operation = "r";
+    fields.axis = axis;
+    fields.value = "1^";
+    fields.degrees = degrees;
+    return fields;
+}
 
 TEST(CheckDegrees, AcceptsWholeDegreesWithTheirSign) {
     struct Case {
@@ -27,9 +40,12 @@ TEST(CheckDegrees, AcceptsWholeDegreesWithTheirSign) {
         {"123456789012345678^", 123456789012345678.0},
     };
     for (const Case& c : cases) {
-        CalculatorState state;
-        EXPECT_EQ(check_degrees(state, c.text), "") << c.text;
-        EXPECT_EQ(state.inp_degrees, c.degrees) << c.text;
+        SCOPED_TRACE(c.text);
+        const DegreeReading reading = read_degrees(c.text, DegreeForm::whole);
+        EXPECT_EQ(reading.fault, DegreeReading::Fault::none);
+        EXPECT_EQ(reading.degrees, c.degrees);
+        const FieldsAnswer answer = answer_request(rotation_request("3", "j^", c.text));
+        EXPECT_FALSE(answer.refused) << answer.result;
     }
 }
 
@@ -48,8 +64,9 @@ TEST(CheckDegrees, RefusesWithTheMessageOfTheStepThatFails) {
         {"45.5^", not_whole},
         {"+90^", not_whole},
         {" 90^", not_whole},
-        {"90|", not_whole},
-        {"|", not_whole},
+        // "|" is no sign.
+        {"90|", letters_or_no_sign},
+        {"|", letters_or_no_sign},
         {"^", not_whole},
         {"v", not_whole},
         {"-90v", not_whole},
@@ -59,79 +76,91 @@ TEST(CheckDegrees, RefusesWithTheMessageOfTheStepThatFails) {
         {std::string(400, '9') + "^", not_whole},
     };
     for (const Case& c : cases) {
-        CalculatorState state;
-        state.inp_degrees = 12;
-        EXPECT_EQ(check_degrees(state, c.text), "Bad") << c.text;
-        EXPECT_EQ(state.error, c.error) << c.text;
-        EXPECT_EQ(state.inp_degrees, 12) << c.text;
+        SCOPED_TRACE(c.text);
+        const DegreeReading reading = read_degrees(c.text, DegreeForm::whole);
+        EXPECT_EQ(reading.fault, c.error == letters_or_no_sign
+                                     ? DegreeReading::Fault::no_sign
+                                     : DegreeReading::Fault::not_a_number);
+        const FieldsAnswer answer = answer_request(rotation_request("3", "j^", c.text));
+        EXPECT_TRUE(answer.refused);
+        EXPECT_EQ(answer.messages,
+                  std::vector<std::string>{"Error with Degree, " + c.error + "\n"});
+        EXPECT_EQ(answer.vectors.count("result"), 0u);
     }
 }
 
-TEST(CheckValue, LowersOnlyTheFourCapitals) {
+// Of the request fields, the Operator, Operand, expression, axis and value take "I", "J", "K"
+// and "V" as their lower-case letters; no other capital is lowered.
+TEST(RequestLetters, LowersOnlyTheFourCapitals) {
     struct Case {
-        const char* text;
-        const char* expected;
+        const char* operator_text;
+        const char* operand;
+        const char* result;  // of "+" in R3
     };
     const Case cases[] = {
-        {"3I^ 2V", "3i^ 2v"},
-        {"1J^ 4Kv", "1j^ 4kv"},
-        {"E 1.5E3^ X", "E 1.5E3^ X"},
-        {"", ""},
+        {"3I^ 2V", "1J^", "2v + 3i^ + 1j^"},
+        {"1J^ 4Jv", "2I^ 1Iv", "1i^ + 3jv"},
+        // "E" is not part of the notation and is dropped; lowered, "1.5e3^" would read as 0^.
+        {"1.5E3^", "2^", "3.53^"},
+        {"E 1.5E3^ X", "1^", "2.53^"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(check_value(c.text), c.expected) << c.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operator_text);
+        RequestFields fields;
+        fields.dimension = "3";
+        fields.operation = "+";
+        fields.operator_text = c.operator_text;
+        fields.operand = c.operand;
+        const FieldsAnswer answer = answer_request(fields);
+        EXPECT_FALSE(answer.refused) << answer.result;
+        EXPECT_EQ(answer.result, c.result);
+    }
+
+    // A "K" beyond R3 is refused as "k" would be.
+    RequestFields fields;
+    fields.dimension = "3";
+    fields.operation = "+";
+    fields.operator_text = "4Kv";
+    fields.operand = "1^";
+    EXPECT_EQ(answer_request(fields).messages,
+              std::vector<std::string>{"Error with Operator, Bad Opposite Value input\n"});
 }
 
-BatchRequest rotation_request(const std::string& dim, const std::string& axis) {
-    BatchRequest request;
-    request.dim = dim;
-    request.operation = "r";
-    request.axis_rotation = axis;
-    request.value_rotation = "1^";
-    request.inp_degrees = "90^";
-    return request;
+TEST(RequestRotation, EmptyAxisStandsForTheDefaultOfTheDimension) {
+    const FieldsAnswer r3 = answer_request(rotation_request("3", ""));
+    EXPECT_FALSE(r3.refused) << r3.result;
+    EXPECT_EQ(r3.vectors.at("axis"), (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(r3.result, "1i^");
+    EXPECT_EQ(answer_line(r3), answer_line(answer_request(rotation_request("3", "j^"))));
+
+    const FieldsAnswer r2 = answer_request(rotation_request("2", ""));
+    EXPECT_FALSE(r2.refused) << r2.result;
+    EXPECT_EQ(r2.vectors.at("axis"), (std::vector<double>{0, 0}));
+    EXPECT_EQ(answer_line(r2), answer_line(answer_request(rotation_request("2", "0^"))));
 }
 
-TEST(CheckApiInputs, EmptyAxisStandsForTheDefaultOfTheDimension) {
-    CalculatorState state;
-    state.version_type = "Batch";
-    BatchRequest r3 = rotation_request("3", "");
-    api_start(state, r3);
-    EXPECT_EQ(state.input_status, "Good");
-    EXPECT_EQ(state.inp1, std::vector<std::string>{"j^"});
-    EXPECT_EQ(state.axis_vector.mags[2], 1);
-    EXPECT_EQ(state.axis_vector.signs[2], "^");
-    EXPECT_EQ(state.inp_degrees, 90);
+// Each request starts afresh: a refused request leaves nothing (no message, no axis, no
+// degrees) behind for the next.
+TEST(RequestRotation, StartsEveryRequestAfresh) {
+    const FieldsAnswer failing = answer_request(rotation_request("3", "0^", "45"));
+    EXPECT_TRUE(failing.refused);
+    EXPECT_EQ(failing.messages,
+              (std::vector<std::string>{
+                  "Error with Axis/Point of Rotation, Cannot rotate around a 0 axis\n",
+                  "Error with Degree, You did not enter a valid degree\n"}));
 
-    BatchRequest r2 = rotation_request("2", "");
-    api_start(state, r2);
-    EXPECT_EQ(state.input_status, "Good");
-    EXPECT_EQ(state.inp1, std::vector<std::string>{"0^"});
-}
-
-TEST(CheckApiInputs, StartsEveryRequestAfresh) {
-    CalculatorState state;
-    state.version_type = "Batch";
-    BatchRequest failing = rotation_request("3", "0^");
-    api_start(state, failing);
-    EXPECT_EQ(state.input_status, "Bad");
-
-    BatchRequest passing = rotation_request("3", "2j^");
-    api_start(state, passing);
-    EXPECT_EQ(state.input_status, "Good");
-    EXPECT_EQ(state.result, "1i^");
-    EXPECT_EQ(state.axis_vector.mags[2], 2);
+    const FieldsAnswer passing = answer_request(rotation_request("3", "2j^"));
+    EXPECT_FALSE(passing.refused) << passing.result;
+    EXPECT_TRUE(passing.messages.empty());
+    EXPECT_EQ(passing.result, "1i^");
+    EXPECT_EQ(passing.memory, "");
+    EXPECT_EQ(passing.vectors.at("axis"), (std::vector<double>{0, 0, 2}));
+    EXPECT_EQ(passing.vectors.at("result"), (std::vector<double>{0, 1, 0}));
 }
 
 TEST(BatchStart, AnswersOneLineAndIgnoresWhatFollows) {
-    CalculatorState state;
-    state.version_type = "Batch";
-    std::istringstream in("2\n+\n1^\n2^\n\n\n\n\n\n\n5^\n3\nRoot\n");
-    std::ostringstream out;
-    state.in = &in;
-    state.out = &out;
-    batch_start(state);
-    EXPECT_EQ(out.str(), "Result:  3^ Memory: 5^\n");
+    EXPECT_EQ(run_batch_session("2\n+\n1^\n2^\n\n\n\n\n\n\n5^\n3\nRoot\n"),
+              "Result:  3^ Memory: 5^\n");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "values/calculator_state.h"
+#include "operations/operation_table.h"
+#include "tests/string_session.h"
 #include "values/check_input.h"
 
 namespace {
@@ -21,36 +21,29 @@ struct Case {
     const char* dim;
     const char* operation;
     std::string line;
-    const char* flag;
+    const char* flag;  // "y" for the first input of the operation
     Terms terms;
     const char* error;  // "" for a line that passes
 };
 
+LineContext context_of(const char* dim, const char* operation, const char* flag) {
+    const OperationInfo* info = find_operation(operation);
+    EXPECT_NE(info, nullptr) << operation;
+    return {info ? info->operation : Operation::add, std::stoi(dim), std::string(flag) == "y"};
+}
+
 class CheckInput : public ::testing::Test {
   protected:
-    CalculatorState state;
-    std::ostringstream out;
-
-    void SetUp() override { state.out = &out; }
-
     void run(const Case& c) {
         SCOPED_TRACE(std::string("R") + c.dim + " " + c.operation + " [" + c.line + "] " + c.flag);
-        state.dim = c.dim;
-        state.operation = c.operation;
-        state.error = "untouched";
-        out.str("");
-        const CheckedInput checked = check_input(state, c.line, c.flag);
-        EXPECT_EQ(checked.terms, c.terms);
+        const CheckedLine checked = check_input(c.line, context_of(c.dim, c.operation, c.flag));
+        EXPECT_EQ(checked.texts, c.terms);
         if (std::string(c.error).empty()) {
-            EXPECT_EQ(checked.status, "Good");
-            EXPECT_EQ(state.error, "untouched");  // no failure leaves the message alone
-            EXPECT_EQ(out.str(), "");
+            EXPECT_FALSE(checked.refusal.has_value());
         } else {
-            EXPECT_EQ(checked.status, "Bad");
-            EXPECT_EQ(state.error, c.error);
-            EXPECT_EQ(out.str(), std::string(c.error) + "\n");
+            ASSERT_TRUE(checked.refusal.has_value());
+            EXPECT_EQ(checked.refusal->message, c.error);
         }
-        EXPECT_EQ(state.no_terms, static_cast<int>(c.terms.size()));
     }
 };
 
@@ -145,36 +138,38 @@ TEST_F(CheckInput, TheLastFailingRuleGivesTheMessage) {
         run(c);
 }
 
-TEST_F(CheckInput, BatchEditionKeepsTheMessageButPrintsNothing) {
-    state.version_type = "Batch";
-    state.dim = "1";
-    state.operation = "+";
-    const CheckedInput checked = check_input(state, "5", "n");
-    EXPECT_EQ(checked.status, "Bad");
-    EXPECT_EQ(state.error, bad_counter);
-    EXPECT_EQ(out.str(), "");
+// The check only gives the message; the console prints it under the prompt, the batch
+// edition puts it, with the field it concerns, into the answer line.
+TEST(CheckInputMessage, ConsolePrintsItAndBatchAnswerCarriesIt) {
+    const std::string console = run_session("1\n+\n5\nX\n");
+    EXPECT_NE(
+        console.find("\nInput operator: \n" + std::string(bad_counter) + "\n\nInput operator: \n"),
+        std::string::npos)
+        << console;
+
+    const std::string batch = run_batch_session("1\n+\n5\n1^\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(batch, "Result:  Error with Operator, " + std::string(bad_counter) + "\n Memory: \n");
 }
 
-TEST_F(CheckInput, CountsEveryTermAndRestartsTheCountEachCall) {
-    state.dim = "1";
-    state.operation = "+";
-    check_input(state, "1^ 2^ 3^", "n");
-    EXPECT_EQ(state.no_terms, 3);
-    check_input(state, "   ", "n");
-    EXPECT_EQ(state.no_terms, 0);
+TEST(CheckInputCount, EachLineIsCountedOnItsOwn) {
+    const LineContext context{Operation::add, 1, false};
+    EXPECT_EQ(check_input("1^ 2^ 3^", context).texts.size(), 3u);
+    EXPECT_EQ(check_input("   ", context).texts.size(), 0u);
+    EXPECT_EQ(check_input("4^", context).texts.size(), 1u);
 }
 
-TEST_F(CheckInput, AMegabyteLineIsReadWhole) {
-    state.dim = "1";
-    state.operation = "+";
+TEST(CheckInputSize, AMegabyteLineIsReadWhole) {
     std::string line;
     while (line.size() < (1 << 20))
         line += "1^ ";
     line += "2v";
-    const CheckedInput checked = check_input(state, line, "n");
-    EXPECT_EQ(checked.status, "Good");
-    ASSERT_EQ(checked.terms.size(), (1u << 20) / 3 + 2);
-    EXPECT_EQ(checked.terms.back(), "2v");
+    const CheckedLine checked = check_input(line, {Operation::add, 1, false});
+    EXPECT_FALSE(checked.refusal.has_value());
+    ASSERT_EQ(checked.texts.size(), (1u << 20) / 3 + 2);
+    EXPECT_EQ(checked.texts.back(), "2v");
+    const ReadTerms read = read_terms(checked.texts);
+    EXPECT_EQ(read.unreadable, 0);
+    EXPECT_EQ(read.terms.size(), checked.texts.size());
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "values/check_input.h"
 #include "values/component_vector.h"
 #include "values/term.h"
 
@@ -13,80 +15,93 @@ namespace {
 using Mags = std::array<double, 4>;
 using Texts = std::array<std::string, 4>;
 
+// Signs written as in the tables below: "^", "v", " " untouched, "" cancelled.
+Sign sign_named(const std::string& text) {
+    if (text == "^")
+        return Sign::up;
+    if (text == "v")
+        return Sign::down;
+    return text == " " ? Sign::untouched : Sign::cancelled;
+}
+
+std::array<Sign, 4> signs_named(const Texts& texts) {
+    std::array<Sign, 4> signs{};
+    for (int c = 0; c < 4; ++c)
+        signs[c] = sign_named(texts[c]);
+    return signs;
+}
+
 struct AccumulationCase {
     std::vector<std::string> terms;
     Mags mags;
     Texts signs;
-    Texts opposites;
 };
 
-ComponentVector accumulate_terms(const std::vector<std::string>& terms, ComponentVector v,
-                                 bool consolidate) {
-    for (const std::string& text : terms) {
-        const Term t = clean_one_term(text);
-        if (consolidate) {
-            consolidate_input(t.magnitude, t.sign, *t.component, v);
-        } else {
-            add_terms(t.magnitude, t.sign, t.opposite, v, *t.component);
-        }
+ComponentVector add_all(const std::vector<std::string>& texts, ComponentVector v) {
+    for (const std::string& text : texts) {
+        const std::optional<Term> t = read_term(text);
+        EXPECT_TRUE(t.has_value()) << text;
+        if (t)
+            add_term(v, t->magnitude, t->sign, t->component);
     }
     return v;
 }
 
 void expect_vector(const ComponentVector& v, const AccumulationCase& c) {
     EXPECT_EQ(v.mags, c.mags);
-    EXPECT_EQ(v.signs, c.signs);
-    EXPECT_EQ(v.opposites, c.opposites);
+    EXPECT_EQ(v.signs, signs_named(c.signs));
 }
 
-TEST(AddTerms, KeepsTheFirstSignUntilTheValueGoesBelowZero) {
+TEST(AddTerm, KeepsTheFirstSignUntilTheValueGoesBelowZero) {
     const AccumulationCase cases[] = {
         // An exact cancellation keeps the sign that was there; a further "v" turns it.
-        {{"1^", "1v"}, {0, 0, 0, 0}, {"^", " ", " ", " "}, {"^", " ", " ", " "}},
-        {{"1^", "1v", "1v"}, {1, 0, 0, 0}, {"v", " ", " ", " "}, {"v", " ", " ", " "}},
-        {{"3^", "1v", "1v"}, {1, 0, 0, 0}, {"^", " ", " ", " "}, {"^", " ", " ", " "}},
-        {{"2i^", "1^", "2iv"}, {1, 0, 0, 0}, {"^", "^", " ", " "}, {"^", "i^", " ", " "}},
-        {{"0jv"}, {0, 0, 0, 0}, {" ", " ", "v", " "}, {" ", " ", "jv", " "}},
-        {{"2kv", "5k^"}, {0, 0, 0, 3}, {" ", " ", " ", "^"}, {" ", " ", " ", "k^"}},
+        {{"1^", "1v"}, {0, 0, 0, 0}, {"^", " ", " ", " "}},
+        {{"1^", "1v", "1v"}, {1, 0, 0, 0}, {"v", " ", " ", " "}},
+        {{"3^", "1v", "1v"}, {1, 0, 0, 0}, {"^", " ", " ", " "}},
+        {{"2i^", "1^", "2iv"}, {1, 0, 0, 0}, {"^", "^", " ", " "}},
+        {{"0jv"}, {0, 0, 0, 0}, {" ", " ", "v", " "}},
+        {{"2kv", "5k^"}, {0, 0, 0, 3}, {" ", " ", " ", "^"}},
+        // On a cleared vector the first term gives the sign.
+        {{"2iv"}, {0, 2, 0, 0}, {" ", "v", " ", " "}},
     };
     for (const AccumulationCase& c : cases) {
         SCOPED_TRACE(c.terms.front());
-        expect_vector(accumulate_terms(c.terms, cleared_vector(), false), c);
+        expect_vector(add_all(c.terms, cleared_vector()), c);
+        // Reading the terms of a line gives the same vector, Counters skipped.
+        std::vector<std::string> with_counter = c.terms;
+        with_counter.push_back("7");
+        expect_vector(accumulate_terms(read_terms(with_counter).terms), c);
     }
 }
 
-TEST(AddTerms, ChangesTheVectorInPlaceAndHandsItBack) {
+TEST(AddTerm, ChangesTheVectorInPlaceAndHandsItBack) {
     ComponentVector v = cleared_vector();
-    ComponentVector& back = add_terms(2, "v", "iv", v, 1);
+    v.single[1] = true;
+    ComponentVector& back = add_term(v, 2, Sign::down, 1);
     EXPECT_EQ(&back, &v);
     EXPECT_EQ(v.mags[1], 2);
-    EXPECT_EQ(v.opposites[1], "iv");
+    EXPECT_EQ(v.signs[1], Sign::down);
+    EXPECT_FALSE(v.single[1]);  // a typed term is a double
 }
 
-TEST(ConsolidateInput, RewritesTheOppositeSlotOnlyWhenTheComponentTurns) {
+TEST(AddTerm, OnTheWorkingVectorTheSignTurnsOnlyBelowZero) {
     const AccumulationCase on_working_vector[] = {
-        {{"1v"}, {1, 0, 0, 0}, {"v", "^", "^", "^"}, {"v", "i^", "j^", "k^"}},
+        {{"1v"}, {1, 0, 0, 0}, {"v", "^", "^", "^"}},
         // Zero "v" terms never go below zero: the component stays "^".
-        {{"0iv", "0iv"}, {0, 0, 0, 0}, {"^", "^", "^", "^"}, {"^", "i^", "j^", "k^"}},
-        {{"3jv", "2j^"}, {0, 0, 1, 0}, {"^", "^", "v", "^"}, {"^", "i^", "jv", "k^"}},
-        {{"1kv", "3k^"}, {0, 0, 0, 2}, {"^", "^", "^", "^"}, {"^", "i^", "j^", "k^"}},
+        {{"0iv", "0iv"}, {0, 0, 0, 0}, {"^", "^", "^", "^"}},
+        {{"3jv", "2j^"}, {0, 0, 1, 0}, {"^", "^", "v", "^"}},
+        {{"1kv", "3k^"}, {0, 0, 0, 2}, {"^", "^", "^", "^"}},
     };
     for (const AccumulationCase& c : on_working_vector) {
         SCOPED_TRACE(c.terms.front());
-        expect_vector(accumulate_terms(c.terms, working_vector(), true), c);
+        expect_vector(add_all(c.terms, working_vector()), c);
     }
-    // On a cleared vector the sign is taken from the first term, but the slot stays blank
-    // because nothing went below zero: the two rules differ exactly here.
-    const AccumulationCase on_cleared_vector = {
-        {"2iv"}, {0, 2, 0, 0}, {" ", "v", " ", " "}, {" ", " ", " ", " "}};
-    expect_vector(accumulate_terms(on_cleared_vector.terms, cleared_vector(), true),
-                  on_cleared_vector);
 }
 
 ComponentVector vector_of(Mags mags, Texts signs) {
     ComponentVector v = cleared_vector();
     v.mags = mags;
-    v.signs = signs;
+    v.signs = signs_named(signs);
     return v;
 }
 
@@ -124,11 +139,10 @@ TEST(AddTwoVectors, SignedSumPerComponent) {
             const ComponentVector second = vector_of(mb, sb);
             const ComponentVector sum = add_two_vectors(first, second, 4);
             EXPECT_EQ(sum.mags[component], c.sum);
-            EXPECT_EQ(sum.signs[component], c.sign);
-            EXPECT_EQ(sum.opposites, cleared_vector().opposites);
+            EXPECT_EQ(sum.signs[component], sign_named(c.sign));
             // The inputs stay as they were.
             EXPECT_EQ(first.mags[component], c.a);
-            EXPECT_EQ(second.signs[component], c.sb);
+            EXPECT_EQ(second.signs[component], sign_named(c.sb));
         }
     }
 }
@@ -138,7 +152,7 @@ TEST(AddTwoVectors, ComponentsBeyondTheDimensionAreZeroAndBlank) {
     const ComponentVector second = vector_of({1, 1, 1, 1}, {"^", "^", "^", "^"});
     const ComponentVector sum = add_two_vectors(first, second, 2);
     EXPECT_EQ(sum.mags, (Mags{2, 1, 0, 0}));
-    EXPECT_EQ(sum.signs, (Texts{"^", "v", " ", " "}));
+    EXPECT_EQ(sum.signs, signs_named({"^", "v", " ", " "}));
 }
 
 TEST(AddTwoVectors, TwoSingleMagnitudesGiveASingleOneAMixedPairADouble) {

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "operations/cube_root.h"
 #include "operations/roots.h"
+#include "tests/engine_support.h"
 #include "tests/string_session.h"
 #include "values/check_input.h"
 #include "values/number_text.h"
@@ -20,28 +20,36 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Solutions = std::vector<solvers::ComplexTriple>;
 
-// A Root request as the front end hands it over: the expression validated into `inp1`.
+// A Root request as the front end hands it over: the expression checked and read.
 struct CubeRequest {
-    std::istringstream in;
-    std::ostringstream out;
-    CalculatorState state;
+    std::vector<Term> terms;
     ComponentVector target;
     std::array<bool, 3> received{false, false, false};
 
     explicit CubeRequest(const std::string& expression) {
-        state.in = &in;
-        state.out = &out;
-        state.dim = "3";
-        state.operation = "Root";
-        state.inp_power = 3;
-        state.unformatted_inp1 = expression;
-        state.inp1 = check_input(state, expression, "y").terms;
-        target = root_target(state.inp1);
-        for (const std::string& text : state.inp1) {
-            const Term term = clean_one_term(text);
-            if (term.component)
-                received[*term.component] = true;
-        }
+        const CheckedLine checked = check_input(expression, {Operation::root, 3, true});
+        EXPECT_FALSE(checked.refusal.has_value()) << expression;
+        terms = terms_of(checked.texts);
+        target = root_target(terms);
+        received = received_components(terms);
+    }
+
+    // The whole operation in a fresh R3 session.
+    Answer take_root(Clock::time_point deadline = Clock::time_point::max()) const {
+        Session session;
+        session.dimension = 3;
+        Request request;
+        request.operation = Operation::root;
+        request.expression = terms;
+        request.power = 3;
+        request.deadline = deadline;
+        return calculate(request, session);
+    }
+
+    // The "Equations" line of a pattern, as the search shows it for the pattern of its root.
+    std::string equations_line(int pattern) const {
+        const auto texts = root3_equation_texts(pattern, target, received);
+        return "Equations " + texts[0] + " " + texts[1] + " " + texts[2] + "\n";
     }
 };
 
@@ -72,7 +80,7 @@ std::array<double, 3> signed_cube(const std::array<double, 3>& v) {
     const ComponentVector cube = cube_r3(v);
     std::array<double, 3> s{};
     for (int c = 0; c < 3; ++c)
-        s[c] = cube.signs[c] == "v" ? -cube.mags[c] : cube.mags[c];
+        s[c] = cube.signs[c] == Sign::down ? -cube.mags[c] : cube.mags[c];
     return s;
 }
 
@@ -174,59 +182,59 @@ TEST(CubeRootEquations, InEachOctantOnePatternIsTheCheckedCube) {
     }
 }
 
-TEST(CheckRootSolution, ComparesTheRoundedCubeWithTheTarget) {
+TEST(PassesCheck, ComparesTheRoundedCubeWithTheTarget) {
     struct Case {
         std::array<double, 3> candidate;
         const char* expression;
-        const char* expected;
+        bool expected;
     };
     const Case cases[] = {
-        {{2, 0, 0}, "8^", "y"},
-        {{2, 0, 0}, "8v", "n"},
-        {{-2, 0, 0}, "8v", "y"},  // v times v is v
-        {{-2, 0, 0}, "8^", "n"},
-        {{0, 0, -3}, "27jv", "y"},
-        {{1, 1, 1}, "1^ 1i^ 1j^", "y"},
+        {{2, 0, 0}, "8^", true},
+        {{2, 0, 0}, "8v", false},
+        {{-2, 0, 0}, "8v", true},  // v times v is v
+        {{-2, 0, 0}, "8^", false},
+        {{0, 0, -3}, "27jv", true},
+        {{1, 1, 1}, "1^ 1i^ 1j^", true},
         // A tiny negative component leaves cube components 0 with sign "v".
-        {{2, 0, -1e-17}, "8^", "n"},
+        {{2, 0, -1e-17}, "8^", false},
         // So does a target whose terms cancelled from "v": 0 with sign "v" is not the cube's 0.
-        {{2, 0, 0}, "1jv 1j^ 8^", "n"},
-        {{2, 0, 0}, "1j^ 1jv 8^", "y"},
+        {{2, 0, 0}, "1jv 1j^ 8^", false},
+        {{2, 0, 0}, "1j^ 1jv 8^", true},
         // The cube of 0.1 + 0.2 is held as 0.30000000000000004, which no rounded cube equals.
-        {{std::cbrt(0.3), 0, 0}, "0.1^ 0.2^", "n"},
+        {{std::cbrt(0.3), 0, 0}, "0.1^ 0.2^", false},
     };
     for (const Case& c : cases) {
         const CubeRequest r(c.expression);
-        EXPECT_EQ(check_root_solution(c.candidate, r.target), c.expected)
+        EXPECT_EQ(passes_check(c.candidate, r.target), c.expected)
             << c.expression << " with " << c.candidate[0] << " " << c.candidate[1] << " "
             << c.candidate[2];
     }
 }
 
-TEST(CheckRootSolution, MagnitudeWithMoreDecimalsThanTheRoundingIsNeverMatched) {
+TEST(PassesCheck, MagnitudeWithMoreDecimalsThanTheRoundingIsNeverMatched) {
     const CubeRequest r("2.123456^");
     const double root = std::cbrt(2.123456);
     for (int step = -1000; step <= 1000; ++step) {
         const std::array<double, 3> candidate = {root + step * 1e-9, 0, 0};
-        ASSERT_EQ(check_root_solution(candidate, r.target), "n") << step;
+        ASSERT_FALSE(passes_check(candidate, r.target)) << step;
     }
 }
 
-TEST(CheckRootSolution, CubeIsRoundedAfterEachGroupOfThreeProducts) {
+TEST(PassesCheck, CubeIsRoundedAfterEachGroupOfThreeProducts) {
     // The i component is 0.098839751 exactly, 0.09884 when rounded once; the rounding of the
     // first group's sum makes it 0.09883.
     const std::array<double, 3> v = {0.368, 0.263, -0.687};
     const ComponentVector cube = cube_r3(v);
     EXPECT_EQ(cube.mags[1], 0.09883);
-    EXPECT_EQ(cube.signs[1], "^");
+    EXPECT_EQ(cube.signs[1], Sign::up);
     ComponentVector target = working_vector();
     for (int c = 0; c < 3; ++c) {
         target.mags[c] = cube.mags[c];
         target.signs[c] = cube.signs[c];
     }
-    EXPECT_EQ(check_root_solution(v, target), "y");
+    EXPECT_TRUE(passes_check(v, target));
     target.mags[1] = 0.09884;
-    EXPECT_EQ(check_root_solution(v, target), "n");
+    EXPECT_FALSE(passes_check(v, target));
 }
 
 TEST(CubeRootSearch, EightGivesTheTraceLineAndTwo) {
@@ -257,7 +265,9 @@ TEST(CubeRootSearch, ComponentsOfVeryDifferentSizesAreFound) {
         ++solves;
         return solve_pattern(equations, rank, deadline);
     };
-    ASSERT_TRUE(set_up_root3_equations(r.state, r.target, r.received, 10.0, counting));
+    const CubeRootSearch search =
+        search_cube_root(r.target, Clock::time_point::max(), 10.0, counting);
+    ASSERT_TRUE(search.root);
     EXPECT_EQ(solves, 1);
 }
 
@@ -268,11 +278,10 @@ TEST(CubeRootSearch, NoRootPrintsOnlyTheNotFoundMessage) {
         EXPECT_EQ(output.find("Equations"), std::string::npos) << output;
         EXPECT_EQ(output.find("Result"), std::string::npos) << output;
     }
-    CubeRequest r("2.123456^");
-    take_roots(r.state);
-    EXPECT_EQ(r.out.str(), not_found);
-    EXPECT_EQ(r.state.solution_found_overall, "n");
-    EXPECT_EQ(r.state.result_vector.mags, (std::array<double, 4>{0, 0, 0, 0}));
+    const Answer answer = CubeRequest("2.123456^").take_root();
+    EXPECT_EQ(printed(answer), not_found);
+    EXPECT_FALSE(answer.timed_out);
+    EXPECT_EQ(answer.result.mags, (std::array<double, 4>{0, 0, 0, 0}));
 }
 
 TEST(CubeRootSearch, RootThatPassesIsPrintedRoundedAndBecomesTheResult) {
@@ -289,23 +298,23 @@ TEST(CubeRootSearch, RootThatPassesIsPrintedRoundedAndBecomesTheResult) {
         {"3.375^ 2.53125i^ 11.39062jv", nullptr},
     };
     for (const Case& c : cases) {
-        CubeRequest search(c.expression);
-        const auto candidate = set_up_root3_equations(search.state, search.target, search.received);
-        ASSERT_TRUE(candidate) << c.expression;
-        EXPECT_EQ(check_root_solution(*candidate, search.target), "y") << c.expression;
+        const CubeRequest r(c.expression);
+        const CubeRootSearch search = search_cube_root(r.target);
+        ASSERT_TRUE(search.root) << c.expression;
+        const std::array<double, 3> candidate = *search.root;
+        EXPECT_TRUE(passes_check(candidate, r.target)) << c.expression;
 
-        CubeRequest r(c.expression);
-        take_roots(r.state);
-        const std::string output = r.out.str();
-        EXPECT_EQ(output.rfind(search.out.str() + "\nResult: ", 0), 0u) << output;
+        const Answer answer = r.take_root();
+        const std::string output = printed(answer);
+        const std::string equations = r.equations_line(search.pattern);
+        EXPECT_EQ(output.rfind(equations + "\nResult: ", 0), 0u) << output;
         if (c.shown) {
-            EXPECT_EQ(output, search.out.str() + "\nResult: " + c.shown + " \n\n\n");
+            EXPECT_EQ(output, equations + "\nResult: " + c.shown + " \n\n\n");
         }
-        EXPECT_EQ(r.state.solution_found_overall, "y");
-        const ComponentVector& root = r.state.result_vector;
+        const ComponentVector& root = answer.result;
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(root.mags[k], round_to_factor(std::fabs((*candidate)[k]))) << c.expression;
-            EXPECT_EQ(root.signs[k], (*candidate)[k] < 0 ? "v" : "^") << c.expression;
+            EXPECT_EQ(root.mags[k], round_to_factor(std::fabs(candidate[k]))) << c.expression;
+            EXPECT_EQ(root.signs[k], candidate[k] < 0 ? Sign::down : Sign::up) << c.expression;
         }
     }
 }
@@ -331,31 +340,6 @@ TEST(CubeRootSearch, TargetTooLargeToHoldFindsNothingAndNeverCrashes) {
     EXPECT_EQ(output.find("nan"), std::string::npos);
 }
 
-TEST(RunFunction, GivesTheSolveOrTheDefaultWhenTheLimitPasses) {
-    const Solutions fallback = {{{{-1, 0}, {-1, 0}, {-1, 0}}}};
-    const Solutions answer = {{{{2, 0}, {0, 0}, {0, 0}}}};
-
-    const SolveStep quick = [&](Clock::time_point) { return std::optional<Solutions>(answer); };
-    EXPECT_EQ(runFunction(quick, 10, fallback), answer);
-
-    const SolveStep gives_up = [](Clock::time_point) { return std::optional<Solutions>(); };
-    EXPECT_EQ(runFunction(gives_up, 10, fallback), fallback);
-
-    // A slow solve that waits for its deadline and then gives up by itself.
-    Clock::time_point handed;
-    const SolveStep slow = [&](Clock::time_point deadline) {
-        handed = deadline;
-        std::this_thread::sleep_until(deadline);
-        return std::optional<Solutions>();
-    };
-    const auto start = Clock::now();
-    EXPECT_EQ(runFunction(slow, 0.05, fallback), fallback);
-    const auto elapsed = Clock::now() - start;
-    EXPECT_GE(handed - start, std::chrono::milliseconds(50));
-    EXPECT_GE(elapsed, std::chrono::milliseconds(50));
-    EXPECT_LT(elapsed, std::chrono::seconds(5));  // sanity only
-}
-
 // A pattern solve that runs out its limit every time.
 std::optional<Solutions> never_finishes(const solvers::PolynomialSystem&,
                                         const solvers::RealSolutionRank&,
@@ -371,10 +355,62 @@ TEST(CubeRootSearch, EverySolveTimingOutFindsNothing) {
         ++calls;
         return never_finishes(equations, rank, deadline);
     };
-    EXPECT_FALSE(set_up_root3_equations(r.state, r.target, r.received, 0.001, solve));
+    const CubeRootSearch search =
+        search_cube_root(r.target, Clock::time_point::max(), 0.001, solve);
+    EXPECT_FALSE(search.root);
+    EXPECT_FALSE(search.timed_out);
     EXPECT_EQ(calls, 64);  // (2, 0, 0) solves every pattern: none can be skipped
-    EXPECT_EQ(r.out.str(), "");
-    EXPECT_EQ(r.state.solution_found_overall, "n");
+}
+
+// Each pattern's solve is handed its own limit; once it passes, the next pattern is tried.
+TEST(CubeRootSearch, EachSolveIsHandedItsOwnLimit) {
+    CubeRequest r("8^");
+    std::vector<Clock::duration> handed;
+    const PatternSolve solve = [&](const auto& equations, const auto& rank, auto deadline) {
+        handed.push_back(deadline - Clock::now());
+        return handed.size() == 1
+                   ? never_finishes(equations, rank, deadline)
+                   : solve_pattern(equations, rank, Clock::now() + std::chrono::hours(1));
+    };
+    const auto start = Clock::now();
+    const CubeRootSearch search = search_cube_root(r.target, Clock::time_point::max(), 0.05, solve);
+    const auto elapsed = Clock::now() - start;
+    ASSERT_TRUE(search.root);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_LE(handed[0], std::chrono::milliseconds(50));
+    EXPECT_GT(handed[0], std::chrono::milliseconds(0));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(50));
+    EXPECT_LT(elapsed, std::chrono::seconds(30));  // sanity only
+}
+
+// The whole search gives up at the request's deadline: nothing is shown and the session keeps
+// its last result.
+TEST(CubeRootSearch, PassingTheDeadlineTimesOutAndLeavesTheSessionAlone) {
+    CubeRequest r("8^");
+    int calls = 0;
+    const PatternSolve solve = [&](const auto& equations, const auto& rank, auto deadline) {
+        ++calls;
+        return never_finishes(equations, rank, deadline);
+    };
+    const CubeRootSearch search =
+        search_cube_root(r.target, Clock::now() + std::chrono::milliseconds(50), 10.0, solve);
+    EXPECT_TRUE(search.timed_out);
+    EXPECT_FALSE(search.root);
+    EXPECT_LT(calls, 64);
+
+    Session session;
+    session.dimension = 3;
+    session.last_result.mags[0] = 4;
+    session.last_result.signs[0] = Sign::up;
+    Request request;
+    request.operation = Operation::root;
+    request.expression = r.terms;
+    request.power = 3;
+    request.deadline = Clock::now() - std::chrono::seconds(1);  // already passed
+    const Answer answer = calculate(request, session);
+    EXPECT_TRUE(answer.timed_out);
+    EXPECT_TRUE(answer.shown.empty());
+    EXPECT_EQ(session.last_result.mags[0], 4);
 }
 
 TEST(CubeRootSearch, AbandonedSolveLeavesNothingToTheNextPattern) {
@@ -386,14 +422,15 @@ TEST(CubeRootSearch, AbandonedSolveLeavesNothingToTheNextPattern) {
         return ++calls == 1 ? never_finishes(equations, rank, deadline)
                             : solve_pattern(equations, rank, Clock::now() + std::chrono::hours(1));
     };
-    const auto root = set_up_root3_equations(r.state, r.target, r.received, 0.001, solve);
-    ASSERT_TRUE(root);
-    EXPECT_EQ(*root, (std::array<double, 3>{2, 0, 0}));
+    const CubeRootSearch search =
+        search_cube_root(r.target, Clock::time_point::max(), 0.001, solve);
+    ASSERT_TRUE(search.root);
+    EXPECT_EQ(*search.root, (std::array<double, 3>{2, 0, 0}));
     // Verified under pattern 1, whose entry 7 is "-".
-    EXPECT_EQ(r.out.str(),
+    EXPECT_EQ(search.pattern, 1);
+    EXPECT_EQ(r.equations_line(search.pattern),
               "Equations x**3 + y*z**2 + z*y**2 - 8.0 + x*(z**2) + y**3 + z*x**2 - 0 + x*y**2 - "
               "y*(x**2) + z**3 - 0\n");
-    EXPECT_EQ(r.state.solution_found_overall, "y");
 }
 
 // The search skips a pattern only when none of its real solutions can pass the check: solving
@@ -429,8 +466,7 @@ TEST(CubeRootSkipping, NoPatternWithAPassingRealSolutionIsSkipped) {
             for (const auto& s : *solutions) {
                 if (s[0].imag() != 0 || s[1].imag() != 0 || s[2].imag() != 0)
                     continue;
-                passes = passes || check_root_solution({s[0].real(), s[1].real(), s[2].real()},
-                                                       r.target) == "y";
+                passes = passes || passes_check({s[0].real(), s[1].real(), s[2].real()}, r.target);
             }
             passing_patterns += passes ? 1 : 0;
             if (passes) {
@@ -468,7 +504,7 @@ TEST(CubeRootSkipping, RegionKeepsEveryPassingPointNearAnAxis) {
     }
     for (const auto& v : points) {
         const ComponentVector target = cube_r3(v);
-        ASSERT_EQ(check_root_solution(v, target), "y");
+        ASSERT_TRUE(passes_check(v, target));
         const PassingRegion region = passing_region(target);
         bool kept = false;
         for (const PassingRegion::Box& box : region.boxes) {
@@ -485,9 +521,9 @@ TEST(CubeRootSkipping, RegionKeepsEveryPassingPointNearAnAxis) {
 }
 
 TEST(CubeRootSkipping, TargetsNoRoundedCubeCanEqualSkipEveryPattern) {
-    for (const char* expression : {"2.123456^", "0.1^ 0.2^", "1^ 0.000001j^",
-                                   "994599999999999991^", "2000000000000jv", "123456789012i^",
-                                   "10000000000000000^ 1j^", "123456789012^ 5i^"}) {
+    for (const char* expression :
+         {"2.123456^", "0.1^ 0.2^", "1^ 0.000001j^", "994599999999999991^", "2000000000000jv",
+          "123456789012i^", "10000000000000000^ 1j^", "123456789012^ 5i^"}) {
         const CubeRequest r(expression);
         const PassingRegion region = passing_region(r.target);
         for (int pattern = 0; pattern < 64; ++pattern) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 
@@ -21,15 +22,57 @@ int other_sign(int code) {
 
 struct Set {
     const char* name;
-    DimensionTables (*load)();
+    int dim;
     int n;
 };
-const Set sets[] = {{"r2", r2_parameters, 2}, {"r3", r3_parameters, 3}, {"r4", r4_parameters, 4}};
+const Set sets[] = {{"r2", 2, 2}, {"r3", 3, 3}, {"r4", 4, 4}};
+
+// The division tables as they were written out by hand before they were derived from the
+// product table: the change ('s' a "^" product, 'c' a "v" one) and the equation of divisor
+// code d (row) times variable u (column).
+struct DivisionTables {
+    std::array<std::array<char, 4>, 8> change;
+    std::array<std::array<int, 4>, 8> equation;
+};
+const DivisionTables written_r2 = {
+    {{{'s', 's'}, {'c', 'c'}, {'s', 'c'}, {'c', 's'}}},
+    {{{0, 1}, {0, 1}, {1, 0}, {1, 0}}},
+};
+const DivisionTables written_r3 = {
+    {{{'s', 's', 'c'},
+      {'s', 'c', 's'},
+      {'c', 's', 's'},
+      {'s', 's', 'c'},
+      {'s', 'c', 's'},
+      {'c', 's', 's'}}},
+    {{{0, 2, 1}, {0, 2, 1}, {2, 1, 0}, {2, 1, 0}, {1, 0, 2}, {1, 0, 2}}},
+};
+const DivisionTables written_r4 = {
+    {{{'s', 's', 's', 'c'},
+      {'s', 'c', 's', 's'},
+      {'c', 's', 'c', 'c'},
+      {'c', 's', 'c', 'c'},
+      {'c', 's', 's', 's'},
+      {'s', 'c', 's', 's'},
+      {'s', 's', 'c', 's'},
+      {'s', 'c', 's', 's'}}},
+    {{{0, 2, 3, 1},
+      {0, 3, 1, 2},
+      {3, 1, 0, 2},
+      {2, 1, 3, 0},
+      {1, 3, 2, 0},
+      {3, 0, 2, 1},
+      {2, 0, 1, 3},
+      {1, 2, 0, 3}}},
+};
+const DivisionTables& written_tables(int dim) {
+    return dim == 4 ? written_r4 : dim == 3 ? written_r3 : written_r2;
+}
 
 class TableSet : public ::testing::TestWithParam<Set> {};
 
 TEST_P(TableSet, EveryProductRowIsAPermutationOfTheCodes) {
-    const DimensionTables t = GetParam().load();
+    const DimensionTables& t = tables_for(GetParam().dim);
     const int codes = 2 * GetParam().n;
     ASSERT_EQ(t.n, GetParam().n);
     for (int a = 0; a < codes; ++a) {
@@ -44,7 +87,7 @@ TEST_P(TableSet, EveryProductRowIsAPermutationOfTheCodes) {
 }
 
 TEST_P(TableSet, TheOtherSignOfTheSecondFactorTurnsOnlyTheProductsSign) {
-    const DimensionTables t = GetParam().load();
+    const DimensionTables& t = tables_for(GetParam().dim);
     const int codes = 2 * GetParam().n;
     for (int a = 0; a < codes; ++a) {
         for (int b = 0; b < codes; ++b)
@@ -53,21 +96,21 @@ TEST_P(TableSet, TheOtherSignOfTheSecondFactorTurnsOnlyTheProductsSign) {
     }
 }
 
-TEST_P(TableSet, DivisionTablesAgreeWithTheProductTable) {
-    const DimensionTables t = GetParam().load();
+TEST_P(TableSet, DivisionLookupGivesTheWrittenDivisionTables) {
+    const DimensionTables& t = tables_for(GetParam().dim);
+    const DivisionTables& written = written_tables(GetParam().dim);
     const int n = GetParam().n;
     for (int d = 0; d < 2 * n; ++d) {
         std::set<int> equations;
         for (int u = 0; u < n; ++u) {
+            const DivisionLookup lookup = division_lookup(t, OppositeValue::from_code(d), u);
+            EXPECT_EQ(lookup.equation, written.equation[d][u]) << d << " " << u;
+            EXPECT_EQ(lookup.sign, written.change[d][u] == 's' ? '+' : '-') << d << " " << u;
+            // The same as the product of the divisor with the "^" value of u.
             const int product = t.mult_table[d][2 * u];
-            EXPECT_EQ(t.result_table[d][u], component_of(product)) << d << " " << u;
-            const char change = t.mult_change_table[d][u];
-            EXPECT_TRUE(change == 's' || change == 'c') << d << " " << u;
-            EXPECT_EQ(change == 's', is_up(product)) << d << " " << u;
-            equations.insert(t.result_table[d][u]);
-            const DivisionLookup lookup = division_lookup(t, d, u);
-            EXPECT_EQ(lookup.equation, t.result_table[d][u]);
-            EXPECT_EQ(lookup.sign, change == 's' ? '+' : '-');
+            EXPECT_EQ(lookup.equation, component_of(product)) << d << " " << u;
+            EXPECT_EQ(lookup.sign == '+', is_up(product)) << d << " " << u;
+            equations.insert(lookup.equation);
         }
         // One divisor component reaches n different equations.
         EXPECT_EQ(static_cast<int>(equations.size()), n) << "row " << d;
@@ -79,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(AllSets, TableSet, ::testing::ValuesIn(sets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(R2Table, CommutesWithUpAsNeutralAndSignsThatMultiply) {
-    const DimensionTables t = r2_parameters();
+    const DimensionTables& t = tables_for(2);
     for (int a = 0; a < 4; ++a) {
         EXPECT_EQ(t.mult_table[0][a], a);
         EXPECT_EQ(t.mult_table[a][0], a);
@@ -92,7 +135,7 @@ TEST(R2Table, CommutesWithUpAsNeutralAndSignsThatMultiply) {
 }
 
 TEST(R3Table, SameComponentGivesTheSecondFactorOtherwiseTheThirdComponent) {
-    const DimensionTables t = r3_parameters();
+    const DimensionTables& t = tables_for(3);
     for (int a = 0; a < 6; ++a) {
         for (int b = 0; b < 6; ++b) {
             const int p = t.mult_table[a][b];
@@ -108,7 +151,7 @@ TEST(R3Table, SameComponentGivesTheSecondFactorOtherwiseTheThirdComponent) {
 }
 
 TEST(R4Table, SameComponentGivesTheSecondFactorOtherwiseTheFirstSignChoosesTheComponent) {
-    const DimensionTables t = r4_parameters();
+    const DimensionTables& t = tables_for(4);
     for (int a = 0; a < 8; ++a) {
         for (int b = 0; b < 8; ++b) {
             const int p = t.mult_table[a][b];
@@ -124,54 +167,51 @@ TEST(R4Table, SameComponentGivesTheSecondFactorOtherwiseTheFirstSignChoosesTheCo
     }
 }
 
-TEST(ProductRule, NamedProducts) {
+TEST(ProductOf, NamedProducts) {
     struct Case {
-        const char* dim;
+        int dim;
         const char* first;
         const char* second;
         const char* product;
     };
     const Case cases[] = {
-        {"1", "v", "v", "^"},   {"1", "^", "v", "v"},   {"2", "i^", "i^", "v"},
-        {"2", "iv", "i^", "^"}, {"2", "i^", "iv", "^"}, {"2", "^", "iv", "iv"},
-        {"3", "v", "^", "^"},   {"3", "v", "v", "v"},   {"3", "^", "i^", "j^"},
-        {"3", "i^", "^", "jv"}, {"3", "j^", "i^", "v"}, {"3", "i^", "iv", "iv"},
-        {"4", "^", "k^", "iv"}, {"4", "v", "k^", "j^"}, {"4", "kv", "j^", "^"},
-        {"4", "^", "i^", "j^"}, {"4", "v", "i^", "kv"},
+        {1, "v", "v", "^"},   {1, "^", "v", "v"},   {2, "i^", "i^", "v"}, {2, "iv", "i^", "^"},
+        {2, "i^", "iv", "^"}, {2, "^", "iv", "iv"}, {3, "v", "^", "^"},   {3, "v", "v", "v"},
+        {3, "^", "i^", "j^"}, {3, "i^", "^", "jv"}, {3, "j^", "i^", "v"}, {3, "i^", "iv", "iv"},
+        {4, "^", "k^", "iv"}, {4, "v", "k^", "j^"}, {4, "kv", "j^", "^"}, {4, "^", "i^", "j^"},
+        {4, "v", "i^", "kv"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("R") + c.dim + " " + c.first + " * " + c.second);
-        const Product p = product_rule(tables_for_dimension(c.dim), c.first, c.second);
-        EXPECT_EQ(p.opposite, c.product);
-        EXPECT_EQ(p.sign, sign_dic.at(c.product));
-        EXPECT_EQ(p.component, result_dic.at(c.product));
+        SCOPED_TRACE("R" + std::to_string(c.dim) + " " + c.first + " * " + c.second);
+        const OppositeValue p =
+            product_of(tables_for(c.dim), *read_opposite(c.first), *read_opposite(c.second));
+        EXPECT_EQ(opposite_text(p), c.product);
+        EXPECT_EQ(p.sign, read_opposite(c.product)->sign);
+        EXPECT_EQ(p.component, read_opposite(c.product)->component);
     }
 }
 
 TEST(DivisionLookup, NamedLookups) {
-    const DivisionLookup r3_v_y = division_lookup(r3_parameters(), code_dic.at("v"), 1);
+    const DivisionLookup r3_v_y = division_lookup(tables_for(3), *read_opposite("v"), 1);
     EXPECT_EQ(r3_v_y.equation, 2);
     EXPECT_EQ(r3_v_y.sign, '-');
-    const DivisionLookup r3_v_x = division_lookup(r3_parameters(), code_dic.at("v"), 0);
+    const DivisionLookup r3_v_x = division_lookup(tables_for(3), *read_opposite("v"), 0);
     EXPECT_EQ(r3_v_x.equation, 0);
     EXPECT_EQ(r3_v_x.sign, '+');
-    const DivisionLookup r4_up_w = division_lookup(r4_parameters(), code_dic.at("^"), 3);
+    const DivisionLookup r4_up_w = division_lookup(tables_for(4), *read_opposite("^"), 3);
     EXPECT_EQ(r4_up_w.equation, 1);
     EXPECT_EQ(r4_up_w.sign, '-');
 }
 
-TEST(TablesForDimension, R1UsesTheR2Set) {
+TEST(TablesFor, R1UsesTheR2Table) {
     struct Case {
-        const char* dim;
+        int dim;
         int n;
     };
-    for (const Case& c : {Case{"1", 2}, Case{"2", 2}, Case{"3", 3}, Case{"4", 4}}) {
-        const DimensionTables t = tables_for_dimension(c.dim);
-        EXPECT_EQ(t.n, c.n) << c.dim;
-    }
-    EXPECT_EQ(tables_for_dimension("1").mult_table, r2_parameters().mult_table);
-    EXPECT_EQ(tables_for_dimension("3").mult_table, r3_parameters().mult_table);
-    EXPECT_EQ(tables_for_dimension("4").result_table, r4_parameters().result_table);
+    for (const Case& c : {Case{1, 2}, Case{2, 2}, Case{3, 3}, Case{4, 4}})
+        EXPECT_EQ(tables_for(c.dim).n, c.n) << c.dim;
+    EXPECT_EQ(&tables_for(1), &tables_for(2));
+    EXPECT_EQ(tables_for(1).mult_table, tables_for(2).mult_table);
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "frontends/request_fields.h"
 #include "operations/divide.h"
+#include "tests/engine_support.h"
 #include "tests/string_session.h"
 #include "values/check_input.h"
+#include "values/dimension_tables.h"
 #include "values/number_text.h"
 #include "values/opposite_values.h"
 #include "values/term.h"
@@ -18,36 +21,34 @@ namespace {
 
 const std::string no_solution = "No solution found for these equations ";
 
-// A state of the interactive edition on string streams, ready for one division at a time.
+// "jv" and the like, from a component and a sign text.
+std::string opposite_of(int component, const std::string& sign) {
+    return opposite_text({component, sign == "v" ? Sign::down : Sign::up});
+}
+
+// Checks the two lines as the front end does and divides in a fresh session of the
+// dimension; gives what the console prints and keeps the answer.
 class Division : public ::testing::Test {
   protected:
-    Division() {
-        state.in = &in;
-        state.out = &out;
-    }
-
-    // Validates the two lines as the front end does, divides, and gives what was printed.
     std::string divide_in(const std::string& dim, const std::string& divisor,
                           const std::string& target) {
-        state.dim = dim;
-        state.tables = tables_for_dimension(dim);
-        state.operation = "/";
-        const CheckedInput op = check_input(state, divisor, "y");
-        const CheckedInput operand = check_input(state, target + " ", "n");
-        EXPECT_EQ(op.status, "Good") << divisor;
-        EXPECT_EQ(operand.status, "Good") << target;
-        state.inp1 = op.terms;
-        state.inp2 = operand.terms;
-        state.result_vector = cleared_vector();
-        state.result.clear();
-        out.str("");
-        divide(state);
-        return out.str();
+        const int n = std::stoi(dim);
+        const CheckedLine op = check_input(divisor, {Operation::divide, n, true});
+        const CheckedLine operand = check_input(target + " ", {Operation::divide, n, false});
+        EXPECT_FALSE(op.refusal.has_value()) << divisor;
+        EXPECT_FALSE(operand.refusal.has_value()) << target;
+        Session session;
+        session.dimension = n;
+        Request request;
+        request.operation = Operation::divide;
+        request.operator_terms = terms_of(op.texts);
+        request.operand_terms = terms_of(operand.texts);
+        answer = calculate(request, session);
+        EXPECT_EQ(session.last_result.mags, answer.result.mags);
+        return printed(answer);
     }
 
-    std::istringstream in;
-    std::ostringstream out;
-    CalculatorState state;
+    Answer answer;
 };
 
 std::string result_line(const std::string& rendered) {
@@ -76,6 +77,7 @@ TEST_F(Division, ShowsTheQuotient) {
         // 32 bits against double precision.
         {"1", "3^", "1000^", result_line("333.33334^")},
         {"1", "3", "1000^", result_line("333.33333^")},
+        {"1", "3^", "2^", result_line("0.66667^")},
         {"1", "1^", "0.00001^", result_line("0")},
         {"1", "1", "0.00001^", result_line("1e-05^")},
         {"1", "1^", "300000000000000000000000000000000000000^", result_line("3e+38^")},
@@ -112,31 +114,59 @@ TEST_F(Division, ShowsTheQuotient) {
 
 TEST_F(Division, QuotientIsHeldIn32BitsAndCounterQuotientInDouble) {
     divide_in("2", "3^", "1000^ 2iv");
-    EXPECT_EQ(state.result_vector.mags[0], static_cast<double>(333.33334f));
-    EXPECT_EQ(state.result_vector.signs[0], "^");
-    EXPECT_EQ(state.result_vector.signs[1], "v");
-    EXPECT_EQ(state.result_vector.opposites[1], "iv");
-    EXPECT_TRUE(state.result_vector.single[0]);
-    EXPECT_TRUE(state.result_vector.single[1]);
-    EXPECT_FALSE(state.result_vector.single[2]);
+    EXPECT_EQ(answer.result.mags[0], static_cast<double>(333.33334f));
+    EXPECT_EQ(answer.result.signs[0], Sign::up);
+    EXPECT_EQ(answer.result.signs[1], Sign::down);
+    EXPECT_TRUE(answer.result.single[0]);
+    EXPECT_TRUE(answer.result.single[1]);
+    EXPECT_FALSE(answer.result.single[2]);
 
     divide_in("2", "3", "1000^ 2iv");
-    EXPECT_EQ(state.result_vector.mags[0], 333.33333);
-    EXPECT_EQ(state.result_vector.signs[1], "v");
-    EXPECT_FALSE(state.result_vector.single[0]);
+    EXPECT_EQ(answer.result.mags[0], 333.33333);
+    EXPECT_EQ(answer.result.signs[1], Sign::down);
+    EXPECT_FALSE(answer.result.single[0]);
 
-    // No quotient: magnitudes 0 with blank signs.
+    // No quotient: magnitudes 0, signs untouched.
     divide_in("1", "0v", "6^");
-    EXPECT_EQ(state.result_vector.mags[0], 0);
-    EXPECT_EQ(state.result_vector.signs[0], " ");
+    EXPECT_EQ(answer.result.mags[0], 0);
+    EXPECT_EQ(answer.result.signs[0], Sign::untouched);
 }
 
-TEST_F(Division, BatchEditionKeepsTheResultAndPrintsOnlyTheNoSolutionLine) {
-    state.version_type = "Batch";
-    EXPECT_EQ(divide_in("1", "4^", "24v"), "");
-    EXPECT_EQ(state.result, "6v");
-    EXPECT_EQ(divide_in("1", "0v", "6^"), no_solution + "[' -6.0', ' ', ' ', ' ']\n");
-    EXPECT_EQ(state.result, "0");
+// 2/3 held in 32 bits is 0.666666686...: rounded to five decimals its sixth decimal carries
+// up, and the rounded value is again held in 32 bits.
+TEST(DivisionQuotient, ThirtyTwoBitQuotientRoundsItsSixthDecimalUp) {
+    Session session;
+    Request request;
+    request.operation = Operation::divide;
+    request.operator_terms = terms_of({"3^"});
+    request.operand_terms = terms_of({"2^"});
+    const Answer answer = calculate(request, session);
+    ASSERT_EQ(answer.shown.size(), 1u);
+    EXPECT_EQ(answer.shown[0].kind, Shown::Kind::result);
+    EXPECT_EQ(answer.shown[0].text, "0.66667^");
+    EXPECT_EQ(answer.result.mags[0], static_cast<double>(0.66667f));
+    EXPECT_EQ(answer.result.signs[0], Sign::up);
+    EXPECT_TRUE(answer.result.single[0]);
+    EXPECT_EQ(session.last_result.mags[0], static_cast<double>(0.66667f));
+}
+
+TEST(DivisionBatch, AnswerLineHoldsTheQuotientAndTheNoSolutionLineComesFirst) {
+    RequestFields fields;
+    fields.dimension = "1";
+    fields.operation = "/";
+    fields.operator_text = "4^";
+    fields.operand = "24v";
+    const FieldsAnswer quotient = answer_request(fields);
+    EXPECT_EQ(quotient.result, "6v");
+    EXPECT_TRUE(quotient.shown_lines.empty());
+
+    fields.operator_text = "0v";
+    fields.operand = "6^";
+    const FieldsAnswer none = answer_request(fields);
+    EXPECT_EQ(none.result, "0");
+    EXPECT_EQ(none.shown_lines, std::vector<std::string>{no_solution + "[' -6.0', ' ', ' ', ' ']"});
+    EXPECT_EQ(run_batch_session("1\n/\n0v\n6^\n\n\n\n\n\n\n\n"),
+              no_solution + "[' -6.0', ' ', ' ', ' ']\nResult:  0 Memory: \n");
 }
 
 // Builds the target or divisor as the division does.
@@ -146,10 +176,9 @@ struct Accumulated {
 };
 Accumulated accumulate(const std::vector<std::string>& terms) {
     Accumulated a;
-    for (const std::string& text : terms) {
-        const Term term = clean_one_term(text);
-        consolidate_input(term.magnitude, term.sign, *term.component, a.vector);
-        a.received[*term.component] = true;
+    for (const Term& term : terms_of(terms)) {
+        add_term(a.vector, term.magnitude, term.sign, term.component);
+        a.received[term.component] = true;
     }
     return a;
 }
@@ -191,7 +220,7 @@ TEST(SetUpEquations, WritesTheTextsByteForByte) {
         const Accumulated divisor = accumulate(c.divisor);
         const Accumulated target = accumulate(c.target);
         const DivisionEquations equations =
-            set_up_equations(tables_for_dimension(c.dim), std::atoi(c.dim), target.vector,
+            set_up_equations(tables_for(std::atoi(c.dim)), std::atoi(c.dim), target.vector,
                              target.received, divisor.vector);
         EXPECT_EQ(equations.texts, c.texts);
     }
@@ -236,8 +265,8 @@ TEST(SetUpEquations, CoefficientsAreTheOnesTheTextsSpell) {
         }
         const Accumulated d = accumulate(divisor);
         const Accumulated t = accumulate(target);
-        const DivisionEquations equations = set_up_equations(
-            tables_for_dimension(std::to_string(n)), n, t.vector, t.received, d.vector);
+        const DivisionEquations equations =
+            set_up_equations(tables_for(n), n, t.vector, t.received, d.vector);
         for (int e = 0; e < 4; ++e) {
             if (e >= n) {
                 EXPECT_EQ(equations.texts[e], " ");
@@ -295,20 +324,19 @@ TEST_F(Division, QuotientMultipliedBackGivesTheTarget) {
         ASSERT_EQ(printed.rfind("\nResult: ", 0), 0u) << printed;
 
         const int n = std::stoi(c.dim);
-        const DimensionTables tables = tables_for_dimension(c.dim);
-        const ComponentVector& q = state.result_vector;
+        const DimensionTables& tables = tables_for(n);
+        const ComponentVector& q = answer.result;
         std::array<double, 4> back{0, 0, 0, 0};
         double divisor_size = 0;
         double quotient_size = 0;
-        for (const std::string& text : c.divisor) {
-            const Term d = clean_one_term(text);
+        for (const Term& d : terms_of(c.divisor)) {
             divisor_size += d.magnitude;
             for (int u = 0; u < n; ++u) {
                 if (q.mags[u] == 0)
                     continue;
                 quotient_size = std::max(quotient_size, q.mags[u]);
-                const Product p = product_rule(tables, d.opposite, opposite_of(u, q.signs[u]));
-                back[p.component] += (p.sign == "^" ? 1 : -1) * d.magnitude * q.mags[u];
+                const OppositeValue p = product_of(tables, d.opposite(), {u, q.signs[u]});
+                back[p.component] += (p.sign == Sign::up ? 1 : -1) * d.magnitude * q.mags[u];
             }
         }
         const Accumulated target = accumulate(c.target);

@@ -3,13 +3,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "operations/products.h"
 #include "operations/rotation.h"
-#include "values/dimension_tables.h"
+#include "tests/engine_support.h"
 #include "values/number_text.h"
 #include "values/opposite_values.h"
 
@@ -17,38 +15,31 @@ namespace {
 
 using Terms = std::vector<std::string>;
 
-// A rotation as the front ends hand it over: the axis accumulated into the axis vector, the
-// value and the degrees in the state. The batch edition keeps the shown result as text.
-struct RotationRun {
-    std::istringstream in;
-    std::ostringstream out;
-    CalculatorState state;
-
-    RotationRun(const std::string& dim, const std::string& operation, const Terms& axis,
-                const Terms& value, double degrees) {
-        state.in = &in;
-        state.out = &out;
-        state.version_type = "Batch";
-        state.dim = dim;
-        state.tables = tables_for_dimension(dim);
-        state.operation = operation;
-        state.inp1 = axis;
-        state.inp2 = value;
-        state.axis_vector = accumulate_terms(axis);
-        state.inp_degrees = degrees;
-    }
-};
-
 struct Rotated {
-    std::string rendered;  // as the batch edition shows it
-    std::string printed;   // what the operation printed of its own (the trace line)
+    std::string rendered;  // the shown result, as the batch edition answers it
+    std::string printed;   // the lines the operation showed of its own (the trace line)
 };
 
 Rotated run_rotation(const std::string& dim, const std::string& operation, const Terms& axis,
                      const Terms& value, double degrees) {
-    RotationRun run(dim, operation, axis, value, degrees);
-    rotate(run.state);
-    return {run.state.result, run.out.str()};
+    Session session;
+    session.dimension = std::stoi(dim);
+    Request request;
+    request.operation = operation == "Rotication" ? Operation::rotication : Operation::rotation;
+    request.axis = terms_of(axis);
+    request.value = terms_of(value);
+    request.degrees = degrees;
+    const Answer answer = calculate(request, session);
+    Rotated rotated;
+    for (const Shown& shown : answer.shown) {
+        if (shown.kind == Shown::Kind::line) {
+            rotated.printed += shown.text + "\n";
+        } else {
+            EXPECT_EQ(shown.kind, Shown::Kind::result);
+            rotated.rendered += shown.text;
+        }
+    }
+    return rotated;
 }
 
 std::string rendered(const std::string& dim, const Terms& axis, const Terms& value, double degrees,
@@ -59,27 +50,27 @@ std::string rendered(const std::string& dim, const Terms& axis, const Terms& val
 // The signed components of the result before it is shown (R3, R4).
 std::array<double, 4> rotated_values(const std::string& dim, const Terms& axis, const Terms& value,
                                      double degrees) {
-    RotationRun run(dim, "Rotation", axis, value, degrees);
-    calculate_rotation(run.state);
+    const ComponentVector v = rotate_about_axis(accumulate_terms(terms_of(axis)), terms_of(value),
+                                                degrees, false, std::stoi(dim));
     std::array<double, 4> values{};
     for (int c = 0; c < 4; ++c)
-        values[c] = signed_value(run.state.result_vector, c);
+        values[c] = signed_value(v, c);
     return values;
 }
 
 // The value as the vector it accumulates to, signed.
 std::array<double, 4> values_of(const Terms& value) {
-    const ComponentVector v = accumulate_terms(value);
+    const ComponentVector v = accumulate_terms(terms_of(value));
     return {signed_value(v, 0), signed_value(v, 1), signed_value(v, 2), signed_value(v, 3)};
 }
 
 // Signed components as terms, the magnitudes written so that they read back.
-Terms terms_of(const std::array<double, 4>& values, int dim) {
+Terms texts_of(const std::array<double, 4>& values, int dim) {
     Terms terms;
     for (int c = 0; c < dim; ++c) {
         if (values[c] != 0) {
-            terms.push_back(positional_text(std::fabs(values[c])) + mag_table[c] +
-                            (values[c] < 0 ? "v" : "^"));
+            terms.push_back(positional_text(std::fabs(values[c])) +
+                            std::string(component_letter(c)) + (values[c] < 0 ? "v" : "^"));
         }
     }
     return terms;
@@ -184,7 +175,7 @@ TEST(Rotation, FullTurnGivesTheValueBackAndOppositeAnglesUndoEachOther) {
                 const auto back = rotated_values("3", axis, value, -degrees);
                 EXPECT_NE(forward, back) << axis[0] << " " << value[0] << " " << degrees;
                 // Turning the result back by the opposite angle, from its shown digits.
-                const auto undone = rotated_values("3", axis, terms_of(forward, 3), -degrees);
+                const auto undone = rotated_values("3", axis, texts_of(forward, 3), -degrees);
                 for (int c = 0; c < 3; ++c) {
                     EXPECT_NEAR(undone[c], original[c], 1e-4)
                         << axis[0] << " " << value[0] << " " << degrees;

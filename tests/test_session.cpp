@@ -36,31 +36,30 @@ TEST(Session, EndOfInputAtEveryPromptFinishesTheRun) {
     struct Case {
         const char* name;
         std::string input;
-        std::string version_dim;
+        int top_dimension;
         std::string last_prompt;
     };
     const Case cases[] = {
-        {"dimension", "", "3", "Input dimension from 1 to 3:\n"},
-        {"refused dimension", "5\n", "3", "Input dimension from 1 to 3:\n"},
-        {"operation", "3\n", "3", operation_prompt},
-        {"refused operation", "1\nCross\n", "3",
+        {"dimension", "", 3, "Input dimension from 1 to 3:\n"},
+        {"refused dimension", "5\n", 3, "Input dimension from 1 to 3:\n"},
+        {"operation", "3\n", 3, operation_prompt},
+        {"refused operation", "1\nCross\n", 3,
          "Cross Product only available in 3 and 4 dimensions. \n\n" + operation_prompt},
-        {"operator", "3\n+\n", "3", "\nInput operator: \n"},
-        {"refused operator", "3\n*\n1k^\n", "3", "Bad Opposite Value input\n\nInput operator: \n"},
-        {"operand", "3\n*\n2\n", "3", "\n Input operand: \n"},
-        {"refused operand", "2\n+\n1^\n3?^\n", "3",
-         "Bad Opposite Value input\n\n Input operand: \n"},
-        {"expression", "1\nrt\n", "3", "\nInput expression: \n"},
-        {"power", "1\nRoot\n4^\n", "3", "\nInput power: \n"},
-        {"axis", "4\nr\n", "4", "\nInput Axis of Rotation: \n"},
-        {"point", "2\nRc\n", "3", "Input Point of Rotation: \n"},
-        {"degrees", "3\nRotation\nj^\n1^\n", "3", "\nInput degrees of rotation:\n"},
-        {"refused degrees", "3\nRotation\n\n1^\n45\n", "3",
+        {"operator", "3\n+\n", 3, "\nInput operator: \n"},
+        {"refused operator", "3\n*\n1k^\n", 3, "Bad Opposite Value input\n\nInput operator: \n"},
+        {"operand", "3\n*\n2\n", 3, "\n Input operand: \n"},
+        {"refused operand", "2\n+\n1^\n3?^\n", 3, "Bad Opposite Value input\n\n Input operand: \n"},
+        {"expression", "1\nrt\n", 3, "\nInput expression: \n"},
+        {"power", "1\nRoot\n4^\n", 3, "\nInput power: \n"},
+        {"axis", "4\nr\n", 4, "\nInput Axis of Rotation: \n"},
+        {"point", "2\nRc\n", 3, "Input Point of Rotation: \n"},
+        {"degrees", "3\nRotation\nj^\n1^\n", 3, "\nInput degrees of rotation:\n"},
+        {"refused degrees", "3\nRotation\n\n1^\n45\n", 3,
          "\nYou did not enter a valid degree\n\nInput degrees of rotation:\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output = run_session(c.input, c.version_dim);
+        const std::string output = run_session(c.input, c.top_dimension);
         EXPECT_TRUE(ends_with(output, c.last_prompt + finished)) << output;
     }
 }

@@ -3,68 +3,74 @@
 #include <optional>
 #include <string>
 
+#include "values/opposite_values.h"
 #include "values/term.h"
 
 namespace {
 
+// A term as read: nothing when it cannot be read; a Counter has no Opposite Value.
 struct TermCase {
     std::string text;
+    bool readable;
+    bool counter;
     double magnitude;
-    const char* sign;
-    std::optional<int> component;
-    const char* opposite;
-    const char* status;
+    const char* opposite;  // of a value
 };
 
-TEST(CleanOneTerm, ReadsMagnitudeOppositeSignAndComponent) {
+TEST(ReadTerm, ReadsMagnitudeOppositeSignAndComponent) {
     const std::string huge = "1" + std::string(400, '0') + "^";
     const std::string largest = "17" + std::string(307, '0') + "i^";  // 1.7e308, still finite
     const TermCase cases[] = {
-        {"i^", 1.0, "^", 1, "i^", "Good"},  // no digits in front: magnitude 1
-        {"v", 1.0, "v", 0, "v", "Good"},
-        {"2.25kv", 2.25, "v", 3, "kv", "Good"},
-        {"2i3^", 2.0, "^", 1, "i^", "Good"},  // every run of digits leaves the opposite text
-        {"5.5.5^", 5.5, "^", 0, "^", "Good"},
-        {"5.^", 5.0, "^", 0, "^", "Good"},
-        {".5^", 0.5, "^", 0, "^", "Good"},
-        {"0^", 0.0, "^", 0, "^", "Good"},
-        {"0.1jv", 0.1, "v", 2, "jv", "Good"},
-        {"7", 7.0, "", std::nullopt, "", "Good"},  // a Counter
-        {"3ij^", 3.0, "", std::nullopt, "ij^", "Bad"},
-        {"3?^", 3.0, "", std::nullopt, "?^", "Bad"},
-        {"^i", 1.0, "", std::nullopt, "^i", "Bad"},
-        {".^", 0.0, "", std::nullopt, "^", "Bad"},  // a lone point is no number
-        {".", 0.0, "", std::nullopt, "", "Bad"},
-        {huge, 0.0, "", std::nullopt, "^", "Bad"},  // does not fit a finite double
-        {largest, 1.7e308, "^", 1, "i^", "Good"},
+        {"i^", true, false, 1.0, "i^"},  // no digits in front: magnitude 1
+        {"v", true, false, 1.0, "v"},
+        {"2.25kv", true, false, 2.25, "kv"},
+        {"2i3^", true, false, 2.0, "i^"},  // every run of digits leaves the opposite text
+        {"5.5.5^", true, false, 5.5, "^"},
+        {"5.^", true, false, 5.0, "^"},
+        {".5^", true, false, 0.5, "^"},
+        {"0^", true, false, 0.0, "^"},
+        {"0.1jv", true, false, 0.1, "jv"},
+        {"7", true, true, 7.0, ""},  // a Counter
+        {"3ij^", false, false, 0, ""},
+        {"3?^", false, false, 0, ""},
+        {"^i", false, false, 0, ""},
+        {".^", false, false, 0, ""},  // a lone point is no number
+        {".", false, false, 0, ""},
+        {huge, false, false, 0, ""},  // does not fit a finite double
+        {largest, true, false, 1.7e308, "i^"},
     };
     for (const TermCase& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
-        const Term t = clean_one_term(c.text);
-        EXPECT_EQ(t.status, c.status);
-        EXPECT_EQ(t.opposite, c.opposite);
-        EXPECT_EQ(t.sign, c.sign);
-        EXPECT_EQ(t.component, c.component);
-        if (t.status == "Good") {
-            EXPECT_EQ(t.magnitude, c.magnitude);
+        const std::optional<Term> t = read_term(c.text);
+        ASSERT_EQ(t.has_value(), c.readable);
+        if (!t)
+            continue;
+        EXPECT_EQ(t->is_counter(), c.counter);
+        EXPECT_EQ(t->magnitude, c.magnitude);
+        if (!c.counter) {
+            EXPECT_EQ(opposite_text(t->opposite()), c.opposite);
+            const std::optional<OppositeValue> named = read_opposite(c.opposite);
+            ASSERT_TRUE(named.has_value());
+            EXPECT_EQ(t->sign, named->sign);
+            EXPECT_EQ(t->component, named->component);
         }
     }
 }
 
-TEST(CleanOneTerm, TinyMagnitudeUnderflowsInsteadOfFailing) {
-    const Term t = clean_one_term("0." + std::string(400, '0') + "1^");
-    EXPECT_EQ(t.status, "Good");
-    EXPECT_EQ(t.component, 0);
-    EXPECT_GE(t.magnitude, 0.0);
-    EXPECT_LT(t.magnitude, 1e-300);
+TEST(ReadTerm, TinyMagnitudeUnderflowsInsteadOfFailing) {
+    const std::optional<Term> t = read_term("0." + std::string(400, '0') + "1^");
+    ASSERT_TRUE(t.has_value());
+    EXPECT_FALSE(t->is_counter());
+    EXPECT_EQ(t->component, 0);
+    EXPECT_EQ(t->sign, Sign::up);
+    EXPECT_GE(t->magnitude, 0.0);
+    EXPECT_LT(t->magnitude, 1e-300);
 }
 
-TEST(CleanOneTerm, EmptyTermIsGoodAndNamesNothing) {
-    const Term t = clean_one_term("");
-    EXPECT_EQ(t.status, "Good");
-    EXPECT_EQ(t.opposite, "");
-    EXPECT_EQ(t.sign, "");
-    EXPECT_FALSE(t.component.has_value());
+TEST(ReadTerm, EmptyTermIsReadAndNamesNoComponent) {
+    const std::optional<Term> t = read_term("");
+    ASSERT_TRUE(t.has_value());
+    EXPECT_TRUE(t->is_counter());
 }
 
 TEST(ReadMagnitude, AcceptsOnlyPlainDecimals) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "operations/engine.h"
+#include "values/check_input.h"
+
+// Term texts read into terms; every text must be readable.
+inline std::vector<Term> terms_of(const std::vector<std::string>& texts) {
+    const ReadTerms read = read_terms(texts);
+    EXPECT_EQ(read.unreadable, 0);
+    return read.terms;
+}
+
+// What the console prints of an answer, in the order shown.
+inline std::string printed(const Answer& answer) {
+    std::string text;
+    for (const Shown& shown : answer.shown) {
+        if (shown.out_of_range) {
+            text += "Result out of range\n";
+            continue;
+        }
+        switch (shown.kind) {
+            case Shown::Kind::line:
+                text += shown.text + "\n";
+                break;
+            case Shown::Kind::result:
+                text += "\nResult: " + shown.text + " \n\n\n";
+                break;
+            case Shown::Kind::memory:
+                text += "Memory contains " + shown.text + " \n\n\n";
+                break;
+            case Shown::Kind::dot:
+                text += "Dot Product: " + shown.text + "\n";
+                break;
+        }
+    }
+    return text;
+}
+
+// One operation on an Operator and an Operand in a fresh session of dimension `dim`.
+inline Answer operate(Operation operation, int dim, const std::vector<std::string>& operator_terms,
+                      const std::vector<std::string>& operand_terms) {
+    Session session;
+    session.dimension = dim;
+    Request request;
+    request.operation = operation;
+    request.operator_terms = terms_of(operator_terms);
+    request.operand_terms = terms_of(operand_terms);
+    return calculate(request, session);
+}
