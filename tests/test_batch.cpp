@@ -38,6 +38,7 @@ TEST(CheckDegrees, AcceptsWholeDegreesWithTheirSign) {
         {"007^", 7},
         {"360v", -360},
         {"123456789012345678^", 123456789012345678.0},
+        {"90^\r", 90},  // a line ended by CR LF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -71,7 +72,6 @@ TEST(CheckDegrees, RefusesWithTheMessageOfTheStepThatFails) {
         {"v", not_whole},
         {"-90v", not_whole},
         {"1e3^", not_whole},
-        {"90^\r", not_whole},
         // Too many digits for a double: no angle to turn through.
         {std::string(400, '9') + "^", not_whole},
     };
@@ -89,9 +89,8 @@ TEST(CheckDegrees, RefusesWithTheMessageOfTheStepThatFails) {
     }
 }
 
-// Of the request fields, the Operator, Operand, expression, axis and value take "I", "J", "K"
-// and "V" as their lower-case letters; no other capital is lowered.
-TEST(RequestLetters, LowersOnlyTheFourCapitals) {
+// Every value field takes "V", "E", "I", "J" and "K" as their lower-case letters.
+TEST(RequestLetters, ReadCapitalsAsTheirLowerCaseLetters) {
     struct Case {
         const char* operator_text;
         const char* operand;
@@ -100,9 +99,7 @@ TEST(RequestLetters, LowersOnlyTheFourCapitals) {
     const Case cases[] = {
         {"3I^ 2V", "1J^", "2v + 3i^ + 1j^"},
         {"1J^ 4Jv", "2I^ 1Iv", "1i^ + 3jv"},
-        // "E" is not part of the notation and is dropped; lowered, "1.5e3^" would read as 0^.
-        {"1.5E3^", "2^", "3.53^"},
-        {"E 1.5E3^ X", "1^", "2.53^"},
+        {"1.5E3^", "2^", "1502^"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operator_text);

@@ -51,21 +51,22 @@ TEST_F(CheckInput, CleansTheLineIntoTerms) {
     const Case cases[] = {
         {"2", "+", "2^ + 3i^", "y", {"2^", "3i^"}, ""},
         {"2", "+", "(2v + 3iv)", "n", {"2v", "3iv"}, ""},
-        {"1", "+", "-5^", "n", {"5^"}, ""},
+        {"2", "+", "2^+3i^", "n", {"2^", "3i^"}, ""},
+        {"2", "+", "2^\t3i^", "n", {"2^", "3i^"}, ""},
         {"1", "+", "  1^ ,  2v\r", "n", {"1^", "2v"}, ""},
-        {"1", "+", "1e5^", "n", {"0^"}, ""},
-        {"1", "+", "e", "n", {"0^"}, ""},
-        {"2", "+", "2.5e-3i^", "n", {"0^"}, ""},
-        {"1", "+", "1e-05^ ", "y", {"0^"}, ""},  // a recalled exponent-form memory term
-        {"1", "+", "1.5E3^", "n", {"1.53^"}, ""},
-        {"1", "+", "5V^", "n", {"5^"}, ""},
+        {"1", "+", "1e5^", "n", {"1e5^"}, ""},
+        {"2", "+", "2.5e-3i^", "n", {"2.5e-3i^"}, ""},
+        {"1", "+", "1e-05^ ", "y", {"1e-05^"}, ""},  // a recalled exponent-form memory term
+        {"1", "+", "1e+20^", "y", {"1e+20^"}, ""},
+        {"1", "+", "1.5E3^", "n", {"1.5e3^"}, ""},
+        {"1", "+", "5V", "n", {"5v"}, ""},
         {"1", "+", "5..5^ 1...5v", "n", {"5.5^", "1.5v"}, ""},
         {"2", "+", "3I^ 2J", "n", {"3i^", "2j"}, bad_counter},  // "J" is read as "j"...
         {"3", "+", "3I^ 2Jv 1j^", "n", {"3i^", "2jv", "1j^"}, ""},
         {"1", "+", "0", "n", {"0^"}, ""},
         {"1", "+", "v", "n", {"v"}, ""},
         {"4", "+", "1k^ 2kv", "n", {"1k^", "2kv"}, ""},
-        {"3", "+", "3?^ 3ij^", "n", {"3?^", "3ij^"}, ""},  // left to the term reading
+        {"3", "+", "3ij^", "n", {"3ij^"}, ""},  // left to the term reading
     };
     for (const Case& c : cases)
         run(c);
@@ -73,20 +74,25 @@ TEST_F(CheckInput, CleansTheLineIntoTerms) {
 
 TEST_F(CheckInput, RefusesWithTheMessageOfItsRule) {
     const Case cases[] = {
-        {"2", "+", "2^+3i^", "n", {"2^3i^"}, bad_value},
-        {"2", "+", "2^\t3i^", "n", {"2^3i^"}, bad_value},
         {"1", "+", "1^2^", "n", {"1^2^"}, bad_value},
         {"1", "+", "^5", "n", {"^5"}, bad_value},
         {"1", "+", "v^", "n", {"v^"}, bad_value},
-        {"1", "+", "1e^5", "n", {"0^"}, bad_value},  // the sign rule sees the term as typed
+        {"1", "+", "5V^", "n", {"5v^"}, bad_value},
+        // Characters outside the notation, and an "e" that is no exponent, refuse the line.
+        {"1", "+", "-5^", "n", {}, bad_value},
+        {"3", "+", "3?^ 3ij^", "n", {}, bad_value},
+        {"1", "+", "+-*/()", "y", {}, bad_value},
+        {"1", "+", "e", "n", {}, bad_value},
+        {"1", "+", "1e^5", "n", {}, bad_value},
+        {"1", "+", "2^ 1e", "n", {}, bad_value},
         {"1", "+", "1i^", "n", {"1i^"}, bad_value},
         {"2", "+", "1j^", "n", {"1j^"}, bad_value},
         {"3", "+", "1k^", "n", {"1k^"}, bad_value},
         {"1", "+", "   ", "n", {}, missing},
         {"1", "+", "", "y", {}, missing},
-        {"1", "+", "+-*/()", "y", {}, missing},
+        {"1", "+", "+,()\t", "y", {}, missing},
         {"1", "+", "5,3^", "n", {"5", "3^"}, bad_counter},
-        {"1", "+", "5V", "n", {"5"}, bad_counter},
+        {"1", "+", "5", "n", {"5"}, bad_counter},
         {"1", "+", "4", "y", {"4"}, bad_counter},
         {"1", "*", "4", "n", {"4"}, bad_counter},
         {"1", "*", "4 2^", "y", {"4", "2^"}, bad_counter},
@@ -95,7 +101,7 @@ TEST_F(CheckInput, RefusesWithTheMessageOfItsRule) {
         {"4", "Root", "16^ 2i^", "y", {"16^", "2i^"}, r4_roots},
         {"1", "/", "0", "y", {"0^"}, divide_by_0},
         {"1", "/", "0^", "y", {"0^"}, divide_by_0},
-        {"1", "/", "1e3^", "y", {"0^"}, divide_by_0},
+        {"1", "/", "0e3", "y", {"0e3"}, divide_by_0},
         {"1", "/", "0.0", "y", {"0.0"}, divide_by_0},
         {"1", "/", "00", "y", {"00"}, divide_by_0},
         {"1", "/", ".0", "y", {".0"}, divide_by_0},
@@ -111,6 +117,7 @@ TEST_F(CheckInput, AllowsWhatOnlyOneRoleOrOperationMayHave) {
         {"3", "/", "4.5", "y", {"4.5"}, ""},
         {"1", "*", "0", "y", {"0^"}, ""},  // "0" is a term, not a Counter
         {"1", "/", "0v", "y", {"0v"}, ""},
+        {"1", "/", "1e3^", "y", {"1e3^"}, ""},  // a thousand, no zero
         {"2", "/", "0^ 0i^", "y", {"0^", "0i^"}, ""},
         {"1", "/", "0", "n", {"0^"}, ""},  // only the divisor is checked for zero
         {"3", "Root", "16^ 2i^", "y", {"16^", "2i^"}, ""},

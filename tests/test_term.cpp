@@ -73,25 +73,18 @@ TEST(ReadTerm, EmptyTermIsReadAndNamesNoComponent) {
     EXPECT_TRUE(t->is_counter());
 }
 
-TEST(ReadMagnitude, AcceptsOnlyPlainDecimals) {
+TEST(ReadMagnitude, AcceptsDecimalsAndExponentForm) {
     struct Case {
         const char* text;
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"5", 5.0},
-        {"5.", 5.0},
-        {".5", 0.5},
-        {"0.", 0.0},
-        {".0", 0.0},
-        {"00", 0.0},
-        {"2.25", 2.25},
-        {".", std::nullopt},
-        {"", std::nullopt},
-        {"1e5", std::nullopt},
-        {"-1", std::nullopt},
-        {"5?", std::nullopt},
-        {"1.2.3", std::nullopt},
+        {"5", 5.0},           {"5.", 5.0},          {".5", 0.5},
+        {"0.", 0.0},          {".0", 0.0},          {"00", 0.0},
+        {"2.25", 2.25},       {".", std::nullopt},  {"", std::nullopt},
+        {"1e5", 1e5},         {"2.5E-3", 0.0025},   {"1e+20", 1e20},
+        {"1e", std::nullopt}, {"e5", std::nullopt}, {"1e400", std::nullopt},
+        {"-1", std::nullopt}, {"5?", std::nullopt}, {"1.2.3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(read_magnitude(c.text), c.value) << c.text;

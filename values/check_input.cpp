@@ -143,6 +143,14 @@ CheckedLine check_input(std::string_view text, const LineContext& context) {
         return checked;
     }
     std::vector<std::string>& terms = *split;
+    for (const std::string& term : terms) {
+        // An "e" that is not the exponent of the term's magnitude is no part of a number.
+        const size_t e = term.find('e');
+        if (e != std::string::npos && e >= magnitude_length(term)) {
+            checked.refusal = Refusal{"Bad Opposite Value input"};
+            return checked;
+        }
+    }
     for (std::string& term : terms) {
         if (term == "0")
             term = "0^";
@@ -154,8 +162,8 @@ CheckedLine check_input(std::string_view text, const LineContext& context) {
     if (Message empty = empty_line(line)) {
         refusal = empty;
     } else {
-        for (auto rule : {sign_not_at_end, misplaced_counter, r4_root_of_several_terms,
-                          divisor_zero}) {
+        for (auto rule :
+             {sign_not_at_end, misplaced_counter, r4_root_of_several_terms, divisor_zero}) {
             if (Message message = rule(line))
                 refusal = message;
         }

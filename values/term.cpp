@@ -20,9 +20,9 @@ size_t digits_at(std::string_view text, size_t at) {
     return end - at;
 }
 
-// Length of the longest prefix of the shape "\d*[.]?\d*", followed by an exponent
-// ("e", an optional sign, digits) when that prefix holds a digit.
-size_t magnitude_prefix_length(std::string_view term) {
+}  // namespace
+
+size_t magnitude_length(std::string_view term) {
     size_t i = digits_at(term, 0);
     size_t digits = i;
     if (i < term.size() && term[i] == '.') {
@@ -39,10 +39,8 @@ size_t magnitude_prefix_length(std::string_view term) {
     return exponent_digits == 0 ? i : exponent + exponent_digits;
 }
 
-}  // namespace
-
 std::optional<double> read_magnitude(std::string_view text) {
-    if (text.empty() || text == "." || magnitude_prefix_length(text) != text.size())
+    if (text.empty() || text == "." || magnitude_length(text) != text.size())
         return std::nullopt;
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -60,7 +58,7 @@ std::optional<double> read_magnitude(std::string_view text) {
 
 std::optional<Term> read_term(std::string_view text) {
     Term term;
-    const std::string_view magnitude_text = text.substr(0, magnitude_prefix_length(text));
+    const std::string_view magnitude_text = text.substr(0, magnitude_length(text));
     if (magnitude_text.empty()) {
         term.magnitude = 1.0;
     } else if (auto value = read_magnitude(magnitude_text)) {

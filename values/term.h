@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -23,6 +24,10 @@ struct Term {
 // Reads one term text such as "2.5i^", "v" (magnitude 1) or the Counter "7". Nothing when
 // the magnitude is not a finite number or what follows it is not an Opposite Value.
 std::optional<Term> read_term(std::string_view text);
+
+// Length of the magnitude at the start of a term: "\d*[.]?\d*", with an exponent ("e", an
+// optional sign, digits) when it holds a digit. "2.5e-3i^" gives 6.
+size_t magnitude_length(std::string_view term);
 
 // Reads a decimal magnitude text such as "5", "5.", ".5", "2.25", "1e3" or "2.5E-3". Gives
 // nothing when the text is not such a number or its value does not fit a finite double (one
