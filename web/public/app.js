@@ -250,6 +250,26 @@ function degreesOf(text) {
   return down ? -value : value;
 }
 
+// Every root of a Root answer as signed components: from the answer when it lists them,
+// otherwise read back from the result text, where they stand separated by ", ".
+function rootsOf(answer, dimension) {
+  const listed = answer.roots || (answer.vectors && answer.vectors.roots);
+  if (Array.isArray(listed) && listed.length) return listed;
+  if (!answer.vectors || !answer.vectors.expression || !answer.result) return [];
+  return answer.result.split(', ').map((text) => componentsOf(text, dimension));
+}
+
+const TERM = /([0-9]*\.?[0-9]+(?:e[+-]?[0-9]+)?)([ijk]?)([\^v])/g;
+
+function componentsOf(text, dimension) {
+  const vector = new Array(dimension).fill(0);
+  for (const [, magnitude, component, sign] of text.matchAll(TERM)) {
+    const index = ' ijk'.indexOf(component || ' ');
+    if (index < dimension) vector[index] += (sign === 'v' ? -1 : 1) * Number(magnitude);
+  }
+  return vector;
+}
+
 function sceneFor(operation, request, answer) {
   const dimension = Number(request.dimension);
   const vectors = answer.vectors || {};
@@ -262,7 +282,7 @@ function sceneFor(operation, request, answer) {
   add('expression', 'Expression', vectors.expression);
   add('axis', dimension === 2 ? 'Point' : 'Axis', vectors.axis);
   add('value', 'Value', vectors.value);
-  const roots = Array.isArray(answer.roots) ? answer.roots : [];
+  const roots = rootsOf(answer, dimension);
   if (roots.length) roots.forEach((root, n) => add('root', `Root ${n + 1}`, root));
   else add('result', 'Result', vectors.result);
   add('memory', 'Memory', vectors.memory);
