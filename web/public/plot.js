@@ -170,7 +170,7 @@ export class Plot {
         const far = a.map((x) => (x / length) * extent * 1.1);
         const [x1, y1] = project(far.map((x) => -x));
         const [x2, y2] = project(far);
-        el('line', { x1, y1, x2, y2, class: 'arc c-axis', 'data-role': 'axis-line' }, front);
+        el('line', { x1, y1, x2, y2, class: 'axis-line c-axis', 'data-role': 'axis-line' }, front);
       }
     }
     if (scene.arc && scene.arc.length > 1) {
