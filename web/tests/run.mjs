@@ -211,6 +211,7 @@ test('division', async () => {
 
 test('roots: every root drawn, R2 and a cube root in R3', async () => {
   const cases = [
+    { dimension: '1', expression: '8^', power: '3', roots: 1 },
     { dimension: '2', expression: '8^ 1i^', power: '3', roots: 3 },
     { dimension: '3', expression: '8^', power: '3', roots: 1 },
   ];
@@ -233,6 +234,45 @@ test('roots: every root drawn, R2 and a cube root in R3', async () => {
   }
 });
 
+const lineEnd = (p, role) => p.locator(`svg [data-role="${role}"] line`).evaluate((l) => [Number(l.getAttribute('x2')), Number(l.getAttribute('y2'))]);
+const arcEnds = (p) => p.locator('svg [data-role="arc"]').evaluate((a) => {
+  const points = a.getAttribute('points').trim().split(/\s+/).map((pair) => pair.split(',').map(Number));
+  return [points[0], points[points.length - 1]];
+});
+const near = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1]) < 1.5;
+
+test('rotations and rotications: the arc runs from the value to the answer', async () => {
+  // A Rotication's result is the turned value times the length of the axis.
+  const cases = [
+    { dimension: '2', operation: 'Rotation', axis: '1^', value: '2i^', degrees: '90^', stretch: 1 },
+    { dimension: '2', operation: 'Rotation', axis: '', value: '1^ 1i^', degrees: '45v', stretch: 1 },
+    { dimension: '3', operation: 'Rotation', axis: '', value: '1^ 1i^ 1j^', degrees: '30v', stretch: 1 },
+    { dimension: '3', operation: 'Rotication', axis: '2j^', value: '1^', degrees: '90^', stretch: 2 },
+  ];
+  for (const c of cases) {
+    await chooseDimension(page, c.dimension);
+    await button(page, c.operation).click();
+    const before = await carried(page);
+    await field(page, 'Axis').fill(c.axis);
+    await field(page, 'Value').fill(c.value);
+    await field(page, 'Degrees').fill(c.degrees);
+    await field(page, 'Degrees').press('Enter');
+    await settled(page);
+    const { dimension, operation, axis, value, degrees } = c;
+    await expectPageMatchesApi(page, { dimension, operation, axis, value, degrees, ...before });
+    const [start, end] = await arcEnds(page);
+    const centre = await page.locator('svg [data-role="value"] line').evaluate((l) => [Number(l.getAttribute('x1')), Number(l.getAttribute('y1'))]);
+    const result = await lineEnd(page, 'result');
+    const expected = result.map((x, i) => centre[i] + (x - centre[i]) / c.stretch);
+    assert.ok(near(start, await lineEnd(page, 'value')), `${c.operation} ${c.degrees}: the arc starts at the value`);
+    assert.ok(near(end, expected), `${c.operation} ${c.degrees}: the arc ends at the answer (${end} vs ${expected})`);
+    if (c.dimension === '2') {
+      const pivot = await page.locator('svg [data-role="pivot"]').evaluate((n) => [Number(n.getAttribute('cx')), Number(n.getAttribute('cy'))]);
+      assert.ok(near(pivot, await lineEnd(page, 'axis')), 'the point turned about is marked');
+    }
+  }
+});
+
 test('R3 rotation: axis, value, result and the arc of the turn; the picture turns', async () => {
   await chooseDimension(page, 3);
   await button(page, 'Rotation').click();
@@ -245,14 +285,9 @@ test('R3 rotation: axis, value, result and the arc of the turn; the picture turn
   await expectPageMatchesApi(page, {
     dimension: '3', operation: 'Rotation', axis: '2j^', value: '1^ 1j^', degrees: '90^', ...before,
   });
-  const end = () => page.locator('svg [data-role="result"] line').evaluate((l) => [Number(l.getAttribute('x2')), Number(l.getAttribute('y2'))]);
-  const arcEnds = () => page.locator('svg [data-role="arc"]').evaluate((a) => {
-    const points = a.getAttribute('points').trim().split(/\s+/).map((p) => p.split(',').map(Number));
-    return [points[0], points[points.length - 1]];
-  });
-  const valueEnd = await page.locator('svg [data-role="value"] line').evaluate((l) => [Number(l.getAttribute('x2')), Number(l.getAttribute('y2'))]);
-  const [arcStart, arcEnd] = await arcEnds();
-  const near = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1]) < 1.5;
+  const end = () => lineEnd(page, 'result');
+  const valueEnd = await lineEnd(page, 'value');
+  const [arcStart, arcEnd] = await arcEnds(page);
   assert.ok(near(arcStart, valueEnd), 'the arc starts at the value');
   assert.ok(near(arcEnd, await end()), 'the arc ends at the result');
   assert.equal(await page.locator('svg [data-role="axis-line"]').count(), 1, 'the axis line is drawn');
@@ -274,7 +309,7 @@ test('R3 rotation: axis, value, result and the arc of the turn; the picture turn
   await page.keyboard.press('ArrowUp');
   assert.ok(!near(dragged, await end()), 'the arrow keys turn the picture');
   assert.deepEqual(await arrows(page), vectorsBefore);
-  const [, turnedArcEnd] = await arcEnds();
+  const [, turnedArcEnd] = await arcEnds(page);
   assert.ok(near(turnedArcEnd, await end()), 'the arc still ends at the result');
 });
 
