@@ -27,6 +27,8 @@ let server;
 let browser;
 let context;
 let page;
+const requested = [];
+const problems = [];
 
 before(async () => {
   server = await startServer(executable);
@@ -34,6 +36,11 @@ before(async () => {
   context = await browser.browser.newContext({ viewport: { width: 1280, height: 800 } });
   context.setDefaultTimeout(WAIT_MS);
   page = await context.newPage();
+  page.on('request', (request) => requested.push(request.url()));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(server.base);
 });
 
@@ -417,4 +424,11 @@ test('accessibility audit and screenshots: phone and desktop, light and dark', a
   await settled(page);
   await button(page, 'Help').click();
   await audit(page, 'refusal and help');
+});
+
+test('the page loads nothing from any other host and logs no error', () => {
+  assert.ok(requested.length > 0);
+  assert.deepEqual(requested.filter((url) => !url.startsWith(server.base)), []);
+  // A blocked inline script or style would show here as a Content-Security-Policy error.
+  assert.deepEqual(problems, []);
 });
