@@ -20,6 +20,7 @@ const CHROMIUM_ARGS = [
 // Sanitizer builds start and answer slowly: every wait is generous.
 const START_TIMEOUT_MS = 60_000;
 
+// Steps that release what the run started, newest first; each may return a promise.
 const cleanups = [];
 let cleaned = false;
 
@@ -34,10 +35,24 @@ function cleanUpNow() {
     }
   }
 }
+
+// On a signal there is time to let the browser close before its profile folder goes.
+async function cleanUpAndWait() {
+  if (cleaned) return;
+  cleaned = true;
+  for (const step of cleanups.reverse()) {
+    try {
+      await Promise.race([step(), new Promise((resolve) => setTimeout(resolve, 5_000))]);
+    } catch {
+      // As above.
+    }
+  }
+}
+
 process.on('exit', cleanUpNow);
 for (const signal of ['SIGINT', 'SIGTERM']) {
-  process.on(signal, () => {
-    cleanUpNow();
+  process.on(signal, async () => {
+    await cleanUpAndWait();
     process.exit(128 + (signal === 'SIGINT' ? 2 : 15));
   });
 }
@@ -111,9 +126,7 @@ export async function startBrowser() {
     args: [...CHROMIUM_ARGS, `--user-data-dir=${profile}`, '--remote-debugging-pipe'],
     timeout: START_TIMEOUT_MS,
   });
-  cleanups.push(() => {
-    browser.close().catch(() => {});
-  });
+  cleanups.push(() => browser.close().catch(() => {}));
   return {
     browser,
     close: async () => {
