@@ -357,6 +357,14 @@ function putIntoField(text, valueFieldsOnly) {
   $('announcer').textContent = `${text} put into ${LABELS[field.id]}.`;
 }
 
+function recallMemory() {
+  if (state.memory === '') {
+    $('announcer').textContent = 'The memory is empty.';
+    return;
+  }
+  putIntoField(state.memory, true);
+}
+
 // --- the tape ------------------------------------------------------------------------------
 
 function valueButton(text) {
@@ -397,6 +405,7 @@ function renderTape() {
     li.className = 'tape-entry';
     const title = document.createElement('p');
     title.className = 'tape-title';
+    title.id = `tape-entry-${index}`;
     title.textContent = `${TITLES[entry.operation] || entry.operation} in R${entry.dimension}`;
     const rows = document.createElement('dl');
     rows.className = 'tape-rows';
@@ -411,6 +420,7 @@ function renderTape() {
     copy.className = 'copy-result';
     copy.dataset.index = String(index);
     copy.textContent = 'Copy result';
+    copy.setAttribute('aria-describedby', title.id);
     actions.appendChild(copy);
     li.append(title, rows, actions);
     tape.appendChild(li);
@@ -448,7 +458,7 @@ function wire() {
   for (const button of document.querySelectorAll('button.op')) {
     button.addEventListener('click', () => {
       const operation = button.dataset.op;
-      if (operation === 'Mr') putIntoField(state.memory, true);
+      if (operation === 'Mr') recallMemory();
       else if (MEMORY_OPERATIONS.has(operation)) calculate(operation);
       else selectOperation(operation, true);
     });
@@ -481,7 +491,7 @@ function wire() {
     const help = $('help');
     help.hidden = !help.hidden;
     $('help-toggle').setAttribute('aria-expanded', String(!help.hidden));
-    if (!help.hidden) help.scrollIntoView({ block: 'start' });
+    if (!help.hidden) help.focus();
   });
 }
 

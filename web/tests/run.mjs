@@ -350,14 +350,33 @@ test('refusals appear next to their field in plain words, and nothing else chang
     assert.equal(await page.locator('.field-error:not([hidden])').count(), 1, 'one refusal, one place');
     assert.deepEqual(await pageState(page), before, `nothing else changes (${c.operation} in R${c.dimension})`);
   }
-  // Typing into the field clears its refusal.
+  // M+ cannot add several roots: the refusal stands by the Result it concerns.
+  await chooseDimension(page, 2);
+  await button(page, 'Root').click();
+  await field(page, 'Expression').fill('4^');
+  await field(page, 'Power').fill('2');
+  await field(page, 'Power').press('Enter');
+  await settled(page);
+  assert.equal(await resultRegion(page).textContent(), '2^, 2v');
+  const beforeMemoryPlus = await pageState(page);
+  await button(page, 'M+').click();
+  await settled(page);
+  assert.match(await page.locator('#result-error').textContent(), /several roots/);
+  assert.deepEqual(await pageState(page), beforeMemoryPlus);
+
+  // Typing into a field clears its refusal.
+  await button(page, '+').click();
+  await field(page, 'Operator').fill('');
+  await button(page, 'Compute').click();
+  await settled(page);
+  assert.equal(await page.locator('#operator-error').isVisible(), true);
   await field(page, 'Operator').fill('2^');
   assert.equal(await page.locator('.field-error:not([hidden])').count(), 0);
 });
 
 test('the tape: newest first, values go into the focused field, results copy as text', async () => {
   const titles = await page.locator('#tape > li .tape-title').allTextContents();
-  assert.equal(titles[0], 'Rotation in R3');
+  assert.equal(titles[0], 'Root in R2');
   assert.equal(titles[titles.length - 1], 'Addition in R2');
   await chooseDimension(page, 2);
   await button(page, '+').click();
@@ -370,7 +389,7 @@ test('the tape: newest first, values go into the focused field, results copy as 
   await page.locator('#tape > li').first().getByRole('button', { name: 'Copy result' }).click();
   await assert.doesNotReject(page.getByText(/^Copied /).waitFor({ state: 'attached' }));
   const copied = await page.evaluate(() => navigator.clipboard.readText());
-  assert.equal(copied, (await page.locator('#tape > li').first().locator('dt:text-is("Result") + dd button').first().getAttribute('data-value')));
+  assert.equal(copied, await resultRegion(page).textContent(), 'the whole result, every root');
 });
 
 test('a reload keeps the memory, the last result and the tape, and they go into the next request', async () => {
