@@ -428,7 +428,7 @@ test('accessibility audit and screenshots: phone and desktop, light and dark', a
       await page.setViewportSize({ width, height });
       await page.emulateMedia({ colorScheme: scheme });
       await page.evaluate(() => window.scrollTo(0, 0));
-      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
       assert.ok(overflow <= 0, `no sideways scrolling at ${width} px (${overflow} px too wide)`);
       await page.screenshot({ path: join(shotFolder, `page-${width}x${height}-${scheme}.png`) });
       await audit(page, `${width}x${height} ${scheme}`);
