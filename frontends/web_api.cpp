@@ -101,6 +101,10 @@ ParsedBody parse_calculate_body(std::string_view body) {
     } catch (const Json::parse_error& error) {
         parsed.error = "malformed JSON near byte " + std::to_string(error.byte);
         return parsed;
+    } catch (const Json::exception&) {
+        // Well-formed, but holds a number no double can take, such as 1e400.
+        parsed.error = "malformed JSON: a number out of range";
+        return parsed;
     }
     if (!json.is_object()) {
         parsed.error = "the body must be a JSON object of request fields";

@@ -297,6 +297,8 @@ TEST(WebApi, RefusesBodiesThatAreNotRequests) {
         {"{\"dimension\":", 400, "malformed JSON"},
         {"{\"dimension\":\"2\"} trailing", 400, "malformed JSON"},
         {"{\"operand\":\"\xff\"}", 400, "malformed JSON"},
+        {"1e400", 400, "malformed JSON"},
+        {"{\"operand\":-1e400}", 400, "malformed JSON"},
         {"[\"2\",\"+\"]", 400, "JSON object"},
         {"\"2\"", 400, "JSON object"},
         {"{\"operand\":2}", 400, "field \"operand\" must be a string"},
