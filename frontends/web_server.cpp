@@ -165,8 +165,6 @@ struct WebServer::Impl {
         }
         if (options.threads == 0)
             options.threads = std::max(1u, std::thread::hardware_concurrency());
-        if (options.queue_capacity == 0)
-            options.queue_capacity = 16 * std::size_t{options.threads};
     }
 
     void open_listen_socket();

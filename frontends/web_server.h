@@ -13,7 +13,7 @@ struct WebServerOptions {
     std::string host = "127.0.0.1";            // a numeric IPv4 or IPv6 address
     std::uint16_t port = 8080;                 // 0 picks a free port
     unsigned threads = 0;                      // workers computing answers; 0: one per core
-    std::size_t queue_capacity = 0;            // requests waiting for a worker; 0: 16 per worker
+    std::size_t queue_capacity = 256;          // requests waiting for a worker
     std::chrono::milliseconds deadline{2000};  // per computation
     unsigned idle_timeout_seconds = 30;        // a connection silent this long is closed
     unsigned max_connections = 1000;
