@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: bootstrap build run test test-normal test-sanitized test-fuzz fuzz clean
+.PHONY: bootstrap build run serve test test-normal test-sanitized test-fuzz fuzz clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -15,6 +15,10 @@ build: bootstrap
 
 run: build
 	./$(BUILD)/tolmark
+
+# The web edition on 127.0.0.1:8080 (its address is the first line it prints).
+serve: build
+	./$(BUILD)/tolmark-web --host 127.0.0.1 --port 8080
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -39,7 +43,7 @@ fuzz: bootstrap
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
 
-# Installs the three executables and the manual page under PREFIX (bin/, share/man/man1/);
+# Installs the four executables and the manual page under PREFIX (bin/, share/man/man1/);
 # DESTDIR, when set, is put in front of PREFIX for a staged install.
 .PHONY: install
 install: build
@@ -54,3 +58,10 @@ bench: bootstrap
 	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root tolmark-batch
 	./$(BUILD)/bench/bench_cube_root bench/cube_root_corpus.txt
 	bench/batch_multiply.sh $(BUILD)/tolmark-batch 5 3000
+
+# Load benchmark of the web edition against nginx's static ceiling, on loopback (about 30 s).
+.PHONY: bench-web
+bench-web: bootstrap
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j$(JOBS) --target tolmark-web
+	scripts/bench_web $(BUILD)

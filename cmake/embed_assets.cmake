@@ -1,0 +1,42 @@
+# Writes OUTPUT, a C++ unit holding every file under ASSET_DIR as bytes, for the web edition's
+# table of assets (frontends/web_assets.h). A missing folder gives an empty table.
+# Usage: cmake -DASSET_DIR=... -DOUTPUT=... -P embed_assets.cmake
+set(files "")
+if(IS_DIRECTORY "${ASSET_DIR}")
+  file(GLOB_RECURSE files RELATIVE "${ASSET_DIR}" "${ASSET_DIR}/*")
+  list(SORT files)
+endif()
+
+set(arrays "")
+set(entries "")
+set(index 0)
+foreach(name ${files})
+  # Names become C++ string literals and URL paths: keep them to plain characters.
+  if(NOT name MATCHES "^[A-Za-z0-9._/-]+$")
+    message(FATAL_ERROR "web asset with an unsupported file name: ${name}")
+  endif()
+  file(READ "${ASSET_DIR}/${name}" hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  # One element more than the file, so that an empty file still makes a valid array.
+  string(APPEND arrays "const unsigned char asset_${index}[] = {${bytes}0x00};\n")
+  string(APPEND entries "    {\"/${name}\", asset_${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+
+set(text "// Generated from web/public/ when the web edition is built; do not edit.\n")
+string(APPEND text "#include \"frontends/web_assets.h\"\n\nnamespace {\n${arrays}")
+string(APPEND text "const RawAsset table[] = {\n${entries}    {nullptr, nullptr, 0},\n};\n")
+string(APPEND text "}  // namespace\n\n")
+string(APPEND text "std::span<const RawAsset> raw_web_assets() {\n")
+string(APPEND text "    return {table, sizeof table / sizeof table[0] - 1};\n}\n")
+
+# Rewritten only when different, so that an unchanged page compiles nothing again.
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" previous)
+  if(previous STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${text}")

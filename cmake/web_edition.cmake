@@ -1,0 +1,31 @@
+# The web edition: `tolmark_web_api` (JSON body -> request -> JSON answer; no HTTP, so that the
+# fuzz target can take it alone), `tolmark_web` (the HTTP server and the compiled-in page) and
+# the executable `tolmark-web`.
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
+
+add_library(tolmark_web_api STATIC ${CMAKE_SOURCE_DIR}/frontends/web_api.cpp)
+target_link_libraries(tolmark_web_api PUBLIC tolmark_core nlohmann_json::nlohmann_json)
+target_compile_definitions(tolmark_web_api PRIVATE TOLMARK_VERSION_STRING="${PROJECT_VERSION}")
+
+# Every file under web/public/ becomes bytes in a generated unit; the glob is checked again at
+# each build, so added or removed files regenerate it as well as changed ones.
+set(TOLMARK_ASSET_DIR ${CMAKE_SOURCE_DIR}/web/public)
+file(GLOB_RECURSE TOLMARK_ASSET_FILES CONFIGURE_DEPENDS ${TOLMARK_ASSET_DIR}/*)
+set(TOLMARK_ASSET_UNIT ${CMAKE_BINARY_DIR}/generated/web_assets_data.cpp)
+add_custom_command(
+  OUTPUT ${TOLMARK_ASSET_UNIT}
+  COMMAND ${CMAKE_COMMAND} -DASSET_DIR=${TOLMARK_ASSET_DIR} -DOUTPUT=${TOLMARK_ASSET_UNIT}
+          -P ${CMAKE_SOURCE_DIR}/cmake/embed_assets.cmake
+  DEPENDS ${TOLMARK_ASSET_FILES} ${CMAKE_SOURCE_DIR}/cmake/embed_assets.cmake
+  COMMENT "Compiling the page's assets into the web edition"
+  VERBATIM)
+
+add_library(tolmark_web STATIC ${CMAKE_SOURCE_DIR}/frontends/web_server.cpp
+                               ${CMAKE_SOURCE_DIR}/frontends/web_assets.cpp ${TOLMARK_ASSET_UNIT})
+target_link_libraries(tolmark_web PUBLIC tolmark_web_api PkgConfig::MICROHTTPD Threads::Threads)
+
+add_executable(tolmark-web ${CMAKE_SOURCE_DIR}/frontends/web_main.cpp)
+target_link_libraries(tolmark-web PRIVATE tolmark_web)
+target_compile_definitions(tolmark-web PRIVATE TOLMARK_VERSION_STRING="${PROJECT_VERSION}")

@@ -1,0 +1,369 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/web_api.h"
+
+namespace {
+
+using nlohmann::json;
+
+// What the batch edition prints for the eleven lines: run as its own process.
+std::string run_batch(const std::vector<std::string>& lines) {
+    char input_path[] = "/tmp/tolmark-web-test-XXXXXX";
+    const int input = mkstemp(input_path);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    if (input < 0 || write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("cannot write the batch input");
+    lseek(input, 0, SEEK_SET);
+    unlink(input_path);
+    int output[2];
+    if (pipe(output) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(input, STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        execl(TOLMARK_BATCH, TOLMARK_BATCH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input);
+    close(output[1]);
+    std::string printed;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0)
+        printed.append(buffer, static_cast<size_t>(n));
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return printed;
+}
+
+// The JSON body with the fields that are not empty, in the batch edition's order.
+std::string body_of(const std::vector<std::string>& lines) {
+    json body = json::object();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].empty())
+            body[request_field_names[i]] = lines[i];
+    }
+    return body.dump();
+}
+
+const Computation engine = [](const RequestFields& fields, Deadline deadline) {
+    return answer_request(fields, deadline);
+};
+
+Deadline in_a_minute() {
+    return std::chrono::steady_clock::now() + std::chrono::minutes(1);
+}
+
+// The API's answer to the lines, printed as the batch edition prints: the shown lines, then
+// the answer line.
+std::string printed_by_api(const std::vector<std::string>& lines) {
+    const ApiReply reply = calculate(body_of(lines), engine, in_a_minute());
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    const json answer = json::parse(reply.body);
+    std::string printed;
+    for (const auto& line : answer.at("lines"))
+        printed += line.get<std::string>() + "\n";
+    return printed + answer.at("answer").get<std::string>() + "\n";
+}
+
+std::string describe(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += "[" + line + "]";
+    return text;
+}
+
+TEST(WebApi, AnswersAsTheBatchEditionForATableOfRequests) {
+    const std::vector<std::vector<std::string>> requests = {
+        {"2", "+", "1^", "2^", "", "", "", "", "", "", "5^"},
+        {"2", "*", "3^ 2i^", "2iv", "", "", "", "", "", "", ""},
+        {"3", "*", "2i^", "3j^", "", "", "", "", "", "", ""},
+        {"3", "*", "3j^", "2i^", "", "", "", "", "", "", "1^ 1i^"},
+        {"1", "/", "6^", "2v", "", "", "", "", "", "", ""},
+        {"2", "/", "4^ 2i^", "1^ 1i^", "", "", "", "", "", "", ""},
+        {"2", "/", "1^", "0^", "", "", "", "", "", "", ""},
+        {"1", "Root", "", "", "16^", "4", "", "", "", "", ""},
+        {"2", "rt", "", "", "3^ 4i^", "2", "", "", "", "", ""},
+        {"3", "Root", "", "", "4^ 9j^", "2", "", "", "", "", ""},
+        {"3", "Root", "", "", "8^", "3", "", "", "", "", ""},
+        {"1", "Root", "", "", "4v", "2", "", "", "", "", ""},
+        {"1", "Dot", "2^", "3v", "", "", "", "", "", "", ""},
+        {"3", "CROSS", "1^ 2i^", "3j^", "", "", "", "", "", "", ""},
+        {"2", "Rotation", "", "", "", "", "", "1^", "90^", "", ""},
+        {"3", "r", "", "", "", "", "1i^", "1^ 1j^", "45v", "", ""},
+        {"2", "Rotication", "", "", "", "", "", "2i^", "90^", "", ""},
+        {"2", "Rc", "", "", "", "", "1^ 1i^", "2^", "180^", "", ""},
+        {"2", "M+", "", "", "", "", "", "", "", "3^", "1i^"},
+        {"3", "flipM", "", "", "", "", "", "", "", "", "2j^ 1^"},
+        {"1", "Mc", "", "", "", "", "", "", "", "", "7^"},
+        {"2", "+", "3I^", "2V", "", "", "", "", "", "", ""},
+        // Refusals, one or several per request.
+        {"4", "+", "1^", "2^", "", "", "", "", "", "", ""},
+        {"5", "xyz", "", "", "", "", "", "", "", "", "3^"},
+        {"2", "mr", "", "", "", "", "", "", "", "", ""},
+        {"2", "", "", "", "", "", "", "", "", "", ""},
+        {"2", "Cross", "1^", "1i^", "", "", "", "", "", "", ""},
+        {"1", "Rotation", "", "", "", "", "", "1^", "90^", "", ""},
+        {"2", "M+", "", "", "", "", "", "", "", "2^, 2v", ""},
+        {"2", "+", "", "", "1^", "2", "1^", "", "", "", ""},
+        {"2", "*", "3x^", "2q", "", "", "", "", "", "", ""},
+        {"2", "Root", "1^", "", "", "", "", "", "", "", ""},
+        {"2", "Root", "", "", "4^", "", "", "", "", "", ""},
+        {"2", "Root", "", "", "4^", "011", "", "", "", "", ""},
+        {"2", "Rotation", "", "", "", "", "1k^", "", "90", "", ""},
+        {"2", "Rotation", "", "", "", "", "", "1^", "45.5^", "", ""},
+        {"3", "Rotation", "", "", "", "", "0^", "1^", "90^", "", ""},
+        {"2", "FlipM", "", "", "", "", "", "", "", "3ij^", "."},
+    };
+    for (const auto& lines : requests)
+        EXPECT_EQ(printed_by_api(lines), run_batch(lines)) << describe(lines);
+}
+
+// Requests of every operation in every dimension, with values of random terms and, now and
+// then, a field that the operation does not take or a term that is not valid.
+class RandomRequests {
+  public:
+    explicit RandomRequests(unsigned seed) : random_(seed) {}
+
+    std::vector<std::string> next() {
+        static const char* const operations[] = {"+",     "*",        "/",          "Root", "Dot",
+                                                 "Cross", "Rotation", "Rotication", "M+",   "Mc",
+                                                 "FlipM", "d",        "C",          "rc",   "f"};
+        const int dim = pick(1, 3);
+        const std::string operation = operations[pick(0, std::size(operations) - 1)];
+        std::vector<std::string> lines(11);
+        lines[0] = std::to_string(dim);
+        lines[1] = operation;
+        if (operation == "Root") {
+            lines[4] = value(dim);
+            // Cube roots in R3 search for a long time; the table covers one.
+            lines[5] = std::to_string(dim == 3 ? 2 : pick(2, 5));
+        } else if (operation == "Rotation" || operation == "Rotication" || operation == "rc") {
+            lines[6] = pick(0, 2) == 0 ? "" : value(dim);
+            lines[7] = value(dim);
+            lines[8] = std::to_string(pick(0, 360)) + (pick(0, 1) ? "^" : "v");
+        } else if (operation == "M+" || operation == "Mc" || operation == "FlipM" ||
+                   operation == "f") {
+            lines[9] = value(dim);
+            lines[10] = pick(0, 3) == 0 ? "" : value(dim);
+        } else {
+            lines[2] = pick(0, 5) == 0 ? std::to_string(pick(1, 9)) : value(dim);
+            lines[3] = value(dim);
+        }
+        if (pick(0, 9) == 0)
+            lines[pick(2, 8)] = value(dim);  // perhaps a field the operation does not take
+        if (pick(0, 4) == 0)
+            lines[10] = value(dim);
+        return lines;
+    }
+
+  private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::string term(int dim) {
+        static const char* const components[] = {"", "i", "j", "k"};
+        std::string magnitude = std::to_string(pick(0, 20));
+        if (pick(0, 3) == 0)
+            magnitude += "." + std::to_string(pick(0, 99));
+        const int component = pick(0, 19) == 0 ? 3 : pick(0, dim - 1);  // now and then too high
+        const char* sign = pick(0, 29) == 0 ? "" : (pick(0, 1) ? "^" : "v");
+        return magnitude + components[component] + sign;
+    }
+
+    std::string value(int dim) {
+        std::string text = term(dim);
+        const int terms = pick(0, 3);
+        for (int i = 0; i < terms; ++i)
+            text += (pick(0, 2) == 0 ? " + " : " ") + term(dim);
+        return text;
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(WebApi, AnswersAsTheBatchEditionForRandomRequests) {
+    const unsigned seed = std::random_device{}();
+    RandomRequests requests(seed);
+    for (int i = 0; i < 300; ++i) {
+        const std::vector<std::string> lines = requests.next();
+        ASSERT_EQ(printed_by_api(lines), run_batch(lines))
+            << "seed " << seed << ", request " << i << ": " << describe(lines);
+    }
+}
+
+TEST(WebApi, AnswerCarriesResultMemoryAndVectors) {
+    const ApiReply reply = calculate(
+        R"({"dimension":"2","operation":"+","operator":"1^","operand":"2iv","memory":"5^"})",
+        engine, in_a_minute());
+    ASSERT_EQ(reply.status, 200);
+    const json answer = json::parse(reply.body);
+    EXPECT_EQ(answer["answer"], "Result:  1^ + 2iv Memory: 5^");
+    EXPECT_EQ(answer["result"], "1^ + 2iv");
+    EXPECT_EQ(answer["memory"], "5^");
+    EXPECT_EQ(answer["refused"], false);
+    EXPECT_EQ(answer["messages"], json::array());
+    EXPECT_EQ(answer["refusals"], json::array());
+    EXPECT_EQ(answer["vectors"]["operator"], json({1.0, 0.0}));
+    EXPECT_EQ(answer["vectors"]["operand"], json({0.0, -2.0}));
+    EXPECT_EQ(answer["vectors"]["result"], json({1.0, -2.0}));
+}
+
+TEST(WebApi, RootsAreGivenAsVectors) {
+    FieldsAnswer answer;
+    answer.result = "2^, 2v";
+    answer.vectors["expression"] = {4.0};
+    answer.roots = {{2.0}, {-2.0}};
+    const json shown = json::parse(answer_json(RequestFields{}, answer));
+    EXPECT_EQ(shown["vectors"]["roots"], json({{2.0}, {-2.0}}));
+    EXPECT_EQ(shown["vectors"]["expression"], json({4.0}));
+    answer.roots.clear();
+    EXPECT_FALSE(json::parse(answer_json(RequestFields{}, answer))["vectors"].contains("roots"));
+}
+
+TEST(WebApi, LinesAnOperationShowsAreItsMessages) {
+    // Rotication in R2 shows a trace line before its answer.
+    const ApiReply reply =
+        calculate(R"({"dimension":"2","operation":"Rotication","value":"2i^","degrees":"90^"})",
+                  engine, in_a_minute());
+    const json answer = json::parse(reply.body);
+    EXPECT_FALSE(answer["refused"].get<bool>());
+    EXPECT_FALSE(answer["lines"].empty()) << reply.body;
+    EXPECT_EQ(answer["messages"], answer["lines"]);
+}
+
+TEST(WebApi, EachRefusalNamesItsField) {
+    struct Case {
+        const char* body;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {R"({"dimension":"7","operation":"nope"})", {"dimension", "operation"}},
+        {R"({"dimension":"2","operation":"Cross","operator":"1^","operand":"1^"})", {"operation"}},
+        {R"({"dimension":"2","operation":"M+","result":"1^, 2^"})", {"result"}},
+        {R"({"dimension":"2","operation":"*","operand":"2x"})", {"operator", "operand"}},
+        {R"({"dimension":"2","operation":"Root","operand":"1^"})", {"operand", "expression"}},
+        {R"({"dimension":"2","operation":"Root","expression":"4^","power":"1"})", {"power"}},
+        {R"({"dimension":"2","operation":"+","operator":"1^","operand":"1^","power":"2"})",
+         {"power"}},
+        {R"({"dimension":"2","operation":"+","operator":"1^","operand":"1^","degrees":"9^"})",
+         {"degrees"}},
+        {R"({"dimension":"3","operation":"Rotation","axis":"0^","value":"?","degrees":"x"})",
+         {"axis", "value", "degrees"}},
+        {R"({"dimension":"2","operation":"Mc","result":"3ij^"})", {"result"}},
+        {R"({"dimension":"2","operation":"Mc","result":"1^","memory":"1^ 2ij^"})", {"memory"}},
+    };
+    for (const Case& c : cases) {
+        const ApiReply reply = calculate(c.body, engine, in_a_minute());
+        ASSERT_EQ(reply.status, 200) << c.body;
+        const json answer = json::parse(reply.body);
+        EXPECT_TRUE(answer["refused"].get<bool>()) << c.body;
+        EXPECT_EQ(answer["messages"].size(), answer["refusals"].size());
+        std::vector<std::string> fields;
+        for (const auto& refusal : answer["refusals"])
+            fields.push_back(refusal["field"].is_null() ? "?"
+                                                        : refusal["field"].get<std::string>());
+        EXPECT_EQ(fields, c.fields) << c.body << "\n" << reply.body;
+    }
+}
+
+TEST(WebApi, RefusesBodiesThatAreNotRequests) {
+    const std::string many_terms = [] {
+        std::string text;
+        for (size_t i = 0; i <= max_terms_per_field; ++i)
+            text += "1^ ";
+        return text;
+    }();
+    struct Case {
+        std::string body;
+        int status;
+        std::string error;  // a part of the message
+    };
+    const Case cases[] = {
+        {"", 400, "malformed JSON"},
+        {"{\"dimension\":", 400, "malformed JSON"},
+        {"{\"dimension\":\"2\"} trailing", 400, "malformed JSON"},
+        {"{\"operand\":\"\xff\"}", 400, "malformed JSON"},
+        {"1e400", 400, "malformed JSON"},
+        {"{\"operand\":-1e400}", 400, "malformed JSON"},
+        {"[\"2\",\"+\"]", 400, "JSON object"},
+        {"\"2\"", 400, "JSON object"},
+        {"{\"operand\":2}", 400, "field \"operand\" must be a string"},
+        {"{\"memory\":null}", 400, "field \"memory\" must be a string"},
+        {"{\"axis\":[\"1^\"]}", 400, "field \"axis\" must be a string"},
+        {"{\"colour\":\"red\"}", 400, "unknown field \"colour\""},
+        {"{\"Operand\":\"1^\"}", 400, "unknown field \"Operand\""},
+        {"{\"value\":\"1^\\n2^\"}", 400, "field \"value\" must be a single line"},
+        {"{\"operand\":\"" + many_terms + "\"}", 400, "field \"operand\" has more than 2000 terms"},
+        {std::string(max_body_bytes + 1, ' '), 413, "larger than 65536 bytes"},
+    };
+    for (const Case& c : cases) {
+        const ApiReply reply = calculate(c.body, engine, in_a_minute());
+        EXPECT_EQ(reply.status, c.status) << c.body.substr(0, 80);
+        const json error = json::parse(reply.body);
+        EXPECT_NE(error.at("error").get<std::string>().find(c.error), std::string::npos)
+            << reply.body;
+    }
+}
+
+TEST(WebApi, AcceptsRequestsAtTheLimits) {
+    std::string terms;
+    for (size_t i = 0; i < max_terms_per_field; ++i)
+        terms += "1^ ";
+    std::string body =
+        R"({"dimension":"1","operation":"+","operator":"1^","operand":")" + terms + "\"}";
+    body.resize(max_body_bytes, ' ');  // JSON allows blanks after the document
+    const ApiReply reply = calculate(body, engine, in_a_minute());
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(json::parse(reply.body)["result"], "2001^");
+    // A missing field is an empty line.
+    EXPECT_EQ(calculate("{}", engine, in_a_minute()).status, 200);
+}
+
+TEST(WebApi, CountsTermsAsTheValidationSplitsThem) {
+    struct Case {
+        const char* text;
+        size_t terms;
+    };
+    const Case cases[] = {
+        {"", 0},      {"3^", 1},    {"3^ + 2iv", 2}, {"3^,2iv,,1j^", 3}, {"  \t 3^  ", 1},
+        {"+ + +", 0}, {"x y z", 0}, {"3^+2iv", 1},   {"? . V", 3},       {"1^\v2^\f3^", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count_terms(c.text), c.terms) << c.text;
+}
+
+TEST(WebApi, AComputationPastItsDeadlineIsNotAnswered) {
+    const char* body = R"({"dimension":"2","operation":"+","operator":"1^","operand":"2^"})";
+    const Computation gives_up = [](const RequestFields&, Deadline) {
+        FieldsAnswer answer;
+        answer.timed_out = true;
+        return answer;
+    };
+    // An answer that comes after the deadline is not given either.
+    const Computation late = [](const RequestFields& fields, Deadline deadline) {
+        std::this_thread::sleep_until(deadline + std::chrono::milliseconds(5));
+        return answer_request(fields);
+    };
+    const auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    for (const Computation* compute : {&gives_up, &late}) {
+        const ApiReply reply = calculate(body, *compute, soon);
+        EXPECT_EQ(reply.status, 503);
+        EXPECT_TRUE(json::parse(reply.body).contains("error"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,507 @@
+// The calculator page. The server keeps nothing between requests: the page carries the last
+// result and the memory (in sessionStorage, so a reload keeps them) and sends them each time.
+
+import { explainRefusal, fieldOfMessage } from './messages.js';
+import { Plot, arcPoints } from './plot.js';
+
+const API = 'api/v1/calculate';
+const STORAGE_KEY = 'tolmark.page';
+const TAPE_LIMIT = 200;
+
+const ALL_FIELDS = ['operator', 'operand', 'expression', 'power', 'axis', 'value', 'degrees'];
+const FIELDS_OF = {
+  '+': ['operator', 'operand'],
+  '*': ['operator', 'operand'],
+  '/': ['operator', 'operand'],
+  Dot: ['operator', 'operand'],
+  Cross: ['operator', 'operand'],
+  Root: ['expression', 'power'],
+  Rotation: ['axis', 'value', 'degrees'],
+  Rotication: ['axis', 'value', 'degrees'],
+};
+const MEMORY_OPERATIONS = new Set(['M+', 'Mc', 'FlipM']);
+const TITLES = {
+  '+': 'Addition',
+  '*': 'Multiplication',
+  '/': 'Division',
+  Root: 'Root',
+  Dot: 'Dot product',
+  Cross: 'Cross product',
+  Rotation: 'Rotation',
+  Rotication: 'Rotication',
+  'M+': 'Memory plus (M+)',
+  Mc: 'Memory clear (Mc)',
+  FlipM: 'Flip memory (FlipM)',
+};
+const HINTS = {
+  '+': 'Adds the Operand to the Operator.',
+  '*': 'The Operator times the Operand; the Operator may be a plain number (a Counter).',
+  '/': 'The Operand divided by the Operator; the Operator may be a plain number (a Counter).',
+  Root: 'All roots of the expression for the power.',
+  Dot: 'The dot product of the Operator and the Operand.',
+  Cross: 'The cross product of the Operator and the Operand (R3).',
+  Rotation: 'Turns the Value about the Axis (R3) or about a point (R2) by the Degrees.',
+  Rotication: 'A rotation whose result is multiplied by the length of the Axis.',
+};
+const LABELS = {
+  operator: 'Operator',
+  operand: 'Operand',
+  expression: 'Expression',
+  power: 'Power',
+  axis: 'Axis',
+  value: 'Value',
+  degrees: 'Degrees',
+};
+
+const $ = (id) => document.getElementById(id);
+
+const state = loadState();
+let lastField = null;
+let busy = false;
+const plot = new Plot($('plot-holder'), $('legend'), $('plot-hint'));
+
+function loadState() {
+  const fresh = { dimension: '2', operation: '+', result: '', memory: '', tape: [], scene: null };
+  try {
+    const saved = JSON.parse(sessionStorage.getItem(STORAGE_KEY) || 'null');
+    if (saved && typeof saved === 'object') return { ...fresh, ...saved };
+  } catch {
+    // Storage refused or damaged: start afresh.
+  }
+  return fresh;
+}
+
+function saveState() {
+  try {
+    sessionStorage.setItem(STORAGE_KEY, JSON.stringify(state));
+  } catch {
+    // The page still works without storage; only a reload forgets.
+  }
+}
+
+function input(name) {
+  return $(name);
+}
+
+function visibleFields() {
+  return FIELDS_OF[state.operation] || [];
+}
+
+// --- operation and dimension -------------------------------------------------------------
+
+function selectOperation(operation, focus) {
+  state.operation = operation;
+  for (const button of document.querySelectorAll('button.op[aria-pressed]')) {
+    button.setAttribute('aria-pressed', String(button.dataset.op === operation));
+  }
+  const shown = new Set(visibleFields());
+  for (const name of ALL_FIELDS) {
+    input(name).closest('.field').hidden = !shown.has(name);
+  }
+  $('operation-hint').textContent = HINTS[operation] || '';
+  updateAxisHint();
+  clearErrors();
+  saveState();
+  if (focus) {
+    const first = visibleFields()[0];
+    if (first) input(first).focus();
+  }
+}
+
+function updateAxisHint() {
+  const r2 = state.dimension === '2';
+  $('axis-hint').textContent = r2
+      ? 'In R2, the point to turn about. Empty: the origin 0^.'
+      : 'The axis to turn about. Empty: j^.';
+  input('axis').placeholder = r2 ? '0^' : 'j^';
+}
+
+function selectDimension(dimension) {
+  state.dimension = dimension;
+  $('dimension').value = dimension;
+  updateAxisHint();
+  saveState();
+}
+
+// --- refusals ------------------------------------------------------------------------------
+
+const ERROR_PLACES = {
+  dimension: 'dimension-error',
+  operation: 'operation-error',
+  result: 'result-error',
+  memory: 'memory-error',
+};
+
+function errorElementFor(field) {
+  if (ERROR_PLACES[field]) return $(ERROR_PLACES[field]);
+  if (LABELS[field] && !input(field).closest('.field').hidden) return $(`${field}-error`);
+  return $('operation-error');
+}
+
+function clearErrors() {
+  for (const node of document.querySelectorAll('.field-error')) {
+    node.hidden = true;
+    node.textContent = '';
+  }
+  for (const node of document.querySelectorAll('[aria-invalid]')) node.removeAttribute('aria-invalid');
+}
+
+function refusalsOf(answer) {
+  if (Array.isArray(answer.refusals) && answer.refusals.length) return answer.refusals;
+  return (answer.messages || []).map((message) => ({ field: fieldOfMessage(message), message }));
+}
+
+// Shows each refusal beside its field and moves the focus to the first of them; nothing
+// else on the page changes.
+function showRefusals(answer, request) {
+  clearErrors();
+  let first = null;
+  for (const { field, message } of refusalsOf(answer)) {
+    const place = errorElementFor(field);
+    const sentence = explainRefusal(message, field, request);
+    place.textContent = place.textContent ? `${place.textContent} ${sentence}` : sentence;
+    place.hidden = false;
+    const control = LABELS[field] ? input(field) : field === 'dimension' ? $('dimension') : null;
+    if (control && !control.closest('.field').hidden) {
+      control.setAttribute('aria-invalid', 'true');
+      first = first || control;
+    }
+  }
+  if (first) first.focus();
+  else {
+    const shown = document.querySelector('.field-error:not([hidden])');
+    if (shown) $('announcer').textContent = shown.textContent;
+  }
+}
+
+function showProblem(text) {
+  clearErrors();
+  const place = $('operation-error');
+  place.textContent = text;
+  place.hidden = false;
+  $('announcer').textContent = text;
+}
+
+// --- calculating ---------------------------------------------------------------------------
+
+function requestFor(operation) {
+  const request = {
+    dimension: state.dimension,
+    operation,
+    operator: '',
+    operand: '',
+    expression: '',
+    power: '',
+    axis: '',
+    value: '',
+    degrees: '',
+    result: state.result,
+    memory: state.memory,
+  };
+  for (const name of FIELDS_OF[operation] || []) request[name] = input(name).value;
+  return request;
+}
+
+async function post(request) {
+  const response = await fetch(API, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(request),
+    cache: 'no-store',
+  });
+  let body = null;
+  try {
+    body = await response.json();
+  } catch {
+    body = null;
+  }
+  if (!response.ok || !body) {
+    if (response.status === 503) throw new Error('The calculator is busy or the calculation took too long. Try again in a moment.');
+    throw new Error(body && body.error ? `The calculator could not answer: ${body.error}` : `The calculator could not answer (status ${response.status}).`);
+  }
+  return body;
+}
+
+async function calculate(operation) {
+  if (busy) return;
+  busy = true;
+  document.body.setAttribute('aria-busy', 'true');
+  const request = requestFor(operation);
+  try {
+    const answer = await post(request);
+    if (answer.refused) {
+      showRefusals(answer, request);
+      return;
+    }
+    clearErrors();
+    accept(operation, request, answer);
+  } catch (error) {
+    showProblem(error instanceof TypeError ? 'The calculator cannot be reached. Is tolmark-web running?' : error.message);
+  } finally {
+    busy = false;
+    document.body.removeAttribute('aria-busy');
+  }
+}
+
+function degreesOf(text) {
+  const down = text.includes('v');
+  const digits = text.replace(/[\^v]/g, '');
+  const value = /^[0-9]+$/.test(digits) ? Number(digits) : 0;
+  return down ? -value : value;
+}
+
+// Every root of a Root answer as signed components: from the answer when it lists them,
+// otherwise read back from the result text, where they stand separated by ", ".
+function rootsOf(answer, dimension) {
+  const listed = answer.roots || (answer.vectors && answer.vectors.roots);
+  if (Array.isArray(listed) && listed.length) return listed;
+  if (!answer.vectors || !answer.vectors.expression || !answer.result) return [];
+  return answer.result.split(', ').map((text) => componentsOf(text, dimension));
+}
+
+const TERM = /([0-9]*\.?[0-9]+(?:e[+-]?[0-9]+)?)([ijk]?)([\^v])/g;
+
+function componentsOf(text, dimension) {
+  const vector = new Array(dimension).fill(0);
+  for (const [, magnitude, component, sign] of text.matchAll(TERM)) {
+    const index = ' ijk'.indexOf(component || ' ');
+    if (index < dimension) vector[index] += (sign === 'v' ? -1 : 1) * Number(magnitude);
+  }
+  return vector;
+}
+
+function sceneFor(operation, request, answer) {
+  const dimension = Number(request.dimension);
+  const vectors = answer.vectors || {};
+  const items = [];
+  const add = (role, label, vector) => {
+    if (Array.isArray(vector)) items.push({ role, label, vector });
+  };
+  add('operator', 'Operator', vectors.operator);
+  add('operand', 'Operand', vectors.operand);
+  add('expression', 'Expression', vectors.expression);
+  add('axis', dimension === 2 ? 'Point' : 'Axis', vectors.axis);
+  add('value', 'Value', vectors.value);
+  const roots = rootsOf(answer, dimension);
+  if (roots.length) roots.forEach((root, n) => add('root', `Root ${n + 1}`, root));
+  else add('result', 'Result', vectors.result);
+  add('memory', 'Memory', vectors.memory);
+  const scene = { dimension, items, arc: null, degrees: 0, pivot: null, axisLine: null };
+  if ((operation === 'Rotation' || operation === 'Rotication') && vectors.axis && vectors.value) {
+    const degrees = degreesOf(request.degrees);
+    const scale = operation === 'Rotication' ? Math.hypot(...vectors.axis) : 1;
+    scene.degrees = degrees;
+    scene.arc = arcPoints(dimension, vectors.axis, vectors.value, degrees, vectors.result, scale);
+    if (dimension === 2) scene.pivot = vectors.axis;
+    else scene.axisLine = vectors.axis;
+  }
+  return scene;
+}
+
+function accept(operation, request, answer) {
+  state.result = answer.result;
+  state.memory = answer.memory;
+  state.scene = sceneFor(operation, request, answer);
+  const inputs = (FIELDS_OF[operation] || []).map((name) => [LABELS[name], request[name]]);
+  if (MEMORY_OPERATIONS.has(operation)) inputs.push(['Last result', request.result]);
+  state.tape.unshift({
+    operation,
+    dimension: request.dimension,
+    inputs,
+    result: answer.result,
+    memory: answer.memory,
+    lines: answer.lines || [],
+    root: operation === 'Root',
+  });
+  state.tape.length = Math.min(state.tape.length, TAPE_LIMIT);
+  saveState();
+  showReadouts(answer.lines || []);
+  renderTape();
+  plot.draw(state.scene);
+}
+
+function showReadouts(lines) {
+  $('result').textContent = state.result;
+  $('memory').textContent = state.memory;
+  const list = $('shown-lines');
+  list.textContent = '';
+  for (const line of lines) {
+    if (!line.trim()) continue;
+    const li = document.createElement('li');
+    li.textContent = line;
+    list.appendChild(li);
+  }
+}
+
+// --- putting values into fields ------------------------------------------------------------
+
+// The field a recalled value goes into: the one last focused if it is shown, else the first
+// shown value field.
+function targetField(valueFieldsOnly) {
+  const shown = visibleFields();
+  const usable = (node) => node && shown.includes(node.id) && (!valueFieldsOnly || node.classList.contains('value-field'));
+  if (usable(lastField)) return lastField;
+  const first = shown.map(input).find((node) => !valueFieldsOnly || node.classList.contains('value-field'));
+  return first || null;
+}
+
+function putIntoField(text, valueFieldsOnly) {
+  const field = targetField(valueFieldsOnly);
+  if (!field) {
+    $('announcer').textContent = 'Choose an operation with fields first.';
+    return;
+  }
+  field.value = text;
+  field.removeAttribute('aria-invalid');
+  field.focus();
+  $('announcer').textContent = `${text} put into ${LABELS[field.id]}.`;
+}
+
+function recallMemory() {
+  if (state.memory === '') {
+    $('announcer').textContent = 'The memory is empty.';
+    return;
+  }
+  putIntoField(state.memory, true);
+}
+
+// --- the tape ------------------------------------------------------------------------------
+
+function valueButton(text) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'tape-value';
+  const hidden = document.createElement('span');
+  hidden.className = 'visually-hidden';
+  hidden.textContent = 'Use ';
+  button.append(hidden, document.createTextNode(text));
+  button.dataset.value = text;
+  return button;
+}
+
+function row(list, label, values) {
+  const dt = document.createElement('dt');
+  dt.textContent = label;
+  const dd = document.createElement('dd');
+  for (const text of values) {
+    if (text === '') {
+      const empty = document.createElement('span');
+      empty.className = 'field-hint';
+      empty.textContent = '(empty)';
+      dd.appendChild(empty);
+    } else {
+      dd.appendChild(valueButton(text));
+    }
+    dd.appendChild(document.createTextNode(' '));
+  }
+  list.append(dt, dd);
+}
+
+function renderTape() {
+  const tape = $('tape');
+  tape.textContent = '';
+  state.tape.forEach((entry, index) => {
+    const li = document.createElement('li');
+    li.className = 'tape-entry';
+    const title = document.createElement('p');
+    title.className = 'tape-title';
+    title.id = `tape-entry-${index}`;
+    title.textContent = `${TITLES[entry.operation] || entry.operation} in R${entry.dimension}`;
+    const rows = document.createElement('dl');
+    rows.className = 'tape-rows';
+    for (const [label, value] of entry.inputs) row(rows, label, [value]);
+    const results = entry.root && entry.result ? entry.result.split(', ') : [entry.result];
+    row(rows, 'Result', results);
+    if (MEMORY_OPERATIONS.has(entry.operation)) row(rows, 'Memory', [entry.memory]);
+    const actions = document.createElement('div');
+    actions.className = 'tape-actions';
+    const copy = document.createElement('button');
+    copy.type = 'button';
+    copy.className = 'copy-result';
+    copy.dataset.index = String(index);
+    copy.textContent = 'Copy result';
+    copy.setAttribute('aria-describedby', title.id);
+    actions.appendChild(copy);
+    li.append(title, rows, actions);
+    tape.appendChild(li);
+  });
+}
+
+async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // Without clipboard permission, fall back to a selected text area.
+    const area = document.createElement('textarea');
+    area.value = text;
+    area.setAttribute('readonly', '');
+    area.className = 'visually-hidden';
+    document.body.appendChild(area);
+    area.select();
+    document.execCommand('copy');
+    area.remove();
+  }
+  $('announcer').textContent = `Copied ${text || 'an empty result'}.`;
+}
+
+// --- wiring ----------------------------------------------------------------------------------
+
+function wire() {
+  $('calculator').addEventListener('submit', (event) => {
+    event.preventDefault();
+    calculate(state.operation);
+  });
+  $('dimension').addEventListener('change', (event) => {
+    selectDimension(event.target.value);
+    clearErrors();
+  });
+  for (const button of document.querySelectorAll('button.op')) {
+    button.addEventListener('click', () => {
+      const operation = button.dataset.op;
+      if (operation === 'Mr') recallMemory();
+      else if (MEMORY_OPERATIONS.has(operation)) calculate(operation);
+      else selectOperation(operation, true);
+    });
+  }
+  document.addEventListener('focusin', (event) => {
+    const node = event.target;
+    if (node instanceof HTMLInputElement && ALL_FIELDS.includes(node.id)) lastField = node;
+  });
+  for (const name of ALL_FIELDS) {
+    input(name).addEventListener('input', () => {
+      input(name).removeAttribute('aria-invalid');
+      const error = $(`${name}-error`);
+      error.hidden = true;
+      error.textContent = '';
+    });
+  }
+  $('tape').addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (!button) return;
+    if (button.classList.contains('tape-value')) putIntoField(button.dataset.value, false);
+    else if (button.classList.contains('copy-result')) copyText(state.tape[Number(button.dataset.index)]?.result ?? '');
+  });
+  $('clear-tape').addEventListener('click', () => {
+    state.tape = [];
+    saveState();
+    renderTape();
+    $('announcer').textContent = 'Tape cleared.';
+  });
+  $('help-toggle').addEventListener('click', () => {
+    const help = $('help');
+    help.hidden = !help.hidden;
+    $('help-toggle').setAttribute('aria-expanded', String(!help.hidden));
+    if (!help.hidden) help.focus();
+  });
+}
+
+function start() {
+  wire();
+  selectDimension(['1', '2', '3'].includes(state.dimension) ? state.dimension : '2');
+  selectOperation(FIELDS_OF[state.operation] ? state.operation : '+', false);
+  showReadouts([]);
+  renderTape();
+  plot.draw(state.scene);
+}
+
+start();
