@@ -339,7 +339,7 @@ bool input_operation(CalculatorState& state, bool& repeated) {
     print_line(state,
                {"Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, "
                 "FlipM, ?, X"});
-    const std::string line = read_line(state);
+    const std::string line = read_line(state, true);
     repeated = line.empty();
     std::string op;
     if (repeated) {

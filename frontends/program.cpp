@@ -6,7 +6,7 @@
 
 void run_program(CalculatorState& state) {
     if (is_online(state)) {
-        use_line_editor_at_terminal(state);
+        read_from_console(state);
         online_start(state);
         print_line(state, {"Calculator Finished"});
     } else {

@@ -14,8 +14,10 @@
 struct CalculatorState {
     std::istream* in = &std::cin;
     std::ostream* out = &std::cout;
-    // When set, lines are read from here instead of `in` (the line editor at a terminal).
-    std::function<std::string()> line_source;
+    // When set, lines are read from here instead of `in` (the console: a line editor at a
+    // terminal); the flag is true at the operation prompt.
+    std::function<std::string(bool offer_operation_names)> line_source;
+    std::string last_line;  // the last line printed: the prompt that a read answers
 
     // Edition and offered dimensions, fixed by the executable.
     std::string version_type = "Online";
@@ -59,7 +61,7 @@ struct InputEnded {};
 
 // Reads one line (without its line break) from the run's input; a last line without a line
 // break is read like any other. Throws InputEnded when there is no line left.
-std::string read_input_line(CalculatorState& state);
+std::string read_input_line(CalculatorState& state, bool offer_operation_names = false);
 
 // The run's dimension as a number (1 to 4).
 int dimension(const CalculatorState& state);
