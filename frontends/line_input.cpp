@@ -264,10 +264,10 @@ class LineEditor {
         }
         if (matches.size() == 1)
             return CC_NORM;  // already complete
-        std::string list = "\n";
+        std::string list;
         for (const std::string& name : matches)
-            list += name + "  ";
-        list.back() = '\n';
+            list += (list.empty() ? "\n" : "  ") + name;
+        list += '\n';
         std::fputs(list.c_str(), stdout);
         return CC_REDISPLAY;
     }
