@@ -287,13 +287,13 @@ std::string history_file(const char* xdg_state_home, const char* home) {
     if (is_absolute(xdg_state_home))
         folder = xdg_state_home;
     else if (is_absolute(home))
-        folder = std::string(home) + "/.local/state";
+        folder = home;
     else
         return "";
-    while (folder.size() > 1 && folder.back() == '/')
+    while (!folder.empty() && folder.back() == '/')
         folder.pop_back();
-    if (folder == "/")
-        folder.clear();
+    if (!is_absolute(xdg_state_home))
+        folder += "/.local/state";
     return folder + "/tolmark/history";
 }
 
