@@ -1,6 +1,5 @@
 #include "frontends/line_input.h"
 
-#include <fcntl.h>
 #include <histedit.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <deque>
