@@ -152,7 +152,8 @@ class LineEditor {
         el_set(editor_, EL_GETCFN, read_typed_character);
         // Restores the terminal around signals: Ctrl-Z, a resumed job, a resized window.
         el_set(editor_, EL_SIGNAL, 1);
-        el_set(editor_, EL_ADDFN, "tolmark-complete", "Complete an operation name", complete);
+        // The wide call: the narrow one copies the name and the help text and never frees them.
+        el_wset(editor_, EL_ADDFN, L"tolmark-complete", L"Complete an operation name", complete);
         el_set(editor_, EL_BIND, "^I", "tolmark-complete", nullptr);
         if (!history_path_.empty())
             for (const std::string& entry : read_history(history_path_))

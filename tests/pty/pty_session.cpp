@@ -228,7 +228,8 @@ struct Session {
             throw Failure("waitpid failed");
         ended = true;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw Failure("the program did not exit normally, status " + std::to_string(status));
+            throw Failure("the program did not exit normally, status " + std::to_string(status) +
+                          "\n--- output so far ---\n" + screen + terminal);
     }
 };
 
