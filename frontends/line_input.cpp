@@ -94,8 +94,9 @@ extern "C" void note_interrupt(int) {
 }
 
 // Reads one character for the editor. libedit's own reader tries a read that a signal cut
-// short once more, so Ctrl-C would only take effect with the next key; this one gives up at
-// once after Ctrl-C and reads on after any other signal (a resized window, a resumed job).
+// short once more, and ends the line only if the signal comes again meanwhile; this one gives
+// up at once after Ctrl-C and reads on after any other signal (a resized window, a resumed
+// job).
 int read_typed_character(EditLine*, wchar_t* typed) {
     std::mbstate_t shift{};
     while (true) {
