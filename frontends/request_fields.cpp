@@ -284,10 +284,9 @@ void write_shown(FieldsAnswer& out, const Answer& answer, Operation op) {
 // The fields without a final carriage return, so that a request written with CRLF line
 // endings reads as its LF twin.
 RequestFields without_carriage_returns(RequestFields fields) {
-    for (std::string* field :
-         {&fields.dimension, &fields.operation, &fields.operator_text, &fields.operand,
-          &fields.expression, &fields.power, &fields.axis, &fields.value, &fields.degrees,
-          &fields.result, &fields.memory}) {
+    for (std::string* field : {&fields.dimension, &fields.operation, &fields.operator_text,
+                               &fields.operand, &fields.expression, &fields.power, &fields.axis,
+                               &fields.value, &fields.degrees, &fields.result, &fields.memory}) {
         if (!field->empty() && field->back() == '\r')
             field->pop_back();
     }

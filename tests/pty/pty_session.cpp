@@ -3,12 +3,15 @@
 // expectation is a text awaited with a time limit.
 //
 // Usage: pty_session SCENARIO EXECUTABLE
-// Exit status 0 when the scenario passes; otherwise the reason and the screen so far.
+// Exit status 0 when the scenario passes; otherwise the reason and the screen so far. Every
+// run gets HOME and XDG_STATE_HOME in a temporary folder of its own, so that no history of
+// the person running the tests is read or written.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,10 +20,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,8 +38,11 @@ constexpr std::chrono::seconds time_limit{20};  // generous: sanitizer builds st
 const std::string left_key = "\033[D";
 const std::string up_key = "\033[A";
 const std::string backspace_key = "\x7f";
+const std::string ctrl_e_key = "\x05";
 const std::string ctrl_a_key = "\x01";
+const std::string ctrl_c_key = "\x03";
 const std::string ctrl_d_key = "\x04";
+const std::string tab_key = "\t";
 const std::string enter_key = "\r";
 
 const std::string dimension_prompt = "Input dimension from 1 to 3:\n";
@@ -39,10 +50,46 @@ const std::string operation_prompt =
     "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, X\n";
 const std::string operator_prompt = "\nInput operator: \n";
 const std::string operand_prompt = "\n Input operand: \n";
+const std::string finished = "Calculator Finished\n";
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Environment variables to set (a value) or to remove (none) in the child.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// A temporary folder, removed with everything in it at the end of the scenario.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "tolmark-pty.XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr)
+            throw Failure("mkdtemp failed");
+        path = name;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    // HOME and XDG_STATE_HOME inside this folder, the locale left to the run's own setting.
+    Environment environment() const {
+        return {{"HOME", (path / "home").string()}, {"XDG_STATE_HOME", (path / "state").string()}};
+    }
+    std::filesystem::path history() const { return path / "state" / "tolmark" / "history"; }
+};
+
+void set_environment(const Environment& environment) {
+    for (const auto& [name, value] : environment) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
 
 // A child process whose standard input (and, unless `piped_output`, standard output) is the
 // slave side of a pseudo-terminal.
@@ -52,10 +99,11 @@ struct Session {
     int slave = -1;   // kept open by the driver to watch the terminal's mode
     int output = -1;  // where the child's standard output is read: the master or a pipe
     std::string screen;
-    size_t seen = 0;  // expectations are searched for after this point
+    std::string terminal;  // what reached the terminal when the output is piped: echo, errors
+    size_t seen = 0;       // expectations are searched for after this point
     bool ended = false;
 
-    Session(const std::string& executable, bool piped_output) {
+    Session(const std::string& executable, bool piped_output, const Environment& environment) {
         int pipe_fds[2] = {-1, -1};
         if (piped_output && pipe(pipe_fds) != 0)
             throw Failure("pipe failed");
@@ -72,6 +120,7 @@ struct Session {
                 close(pipe_fds[1]);
             }
             setenv("TERM", "xterm", 1);
+            set_environment(environment);
             execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -113,7 +162,8 @@ struct Session {
         char buffer[4096];
         if (count == 2 && (fds[1].revents & POLLIN) != 0) {
             const ssize_t got = read(master, buffer, sizeof buffer);
-            (void)got;  // echo of the typed keys; not the program's output
+            if (got > 0)
+                terminal.append(buffer, static_cast<size_t>(got));
         }
         if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             return true;
@@ -178,13 +228,16 @@ struct Session {
             throw Failure("waitpid failed");
         ended = true;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw Failure("the program did not exit normally, status " + std::to_string(status));
+            throw Failure("the program did not exit normally, status " + std::to_string(status) +
+                          "\n--- output so far ---\n" + screen + terminal);
     }
 };
 
 // The output of a run with its input from a pipe, for comparison.
-std::string piped_run(const std::string& executable, const std::string& input) {
-    const std::string command = "printf '%s' '" + input + "' | '" + executable + "'";
+std::string piped_run(const std::string& executable, const std::string& input,
+                      const std::string& environment = "") {
+    const std::string command =
+        "printf '%s' '" + input + "' | " + environment + " '" + executable + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         throw Failure("popen failed");
@@ -204,10 +257,42 @@ std::string without_date(const std::string& out) {
     return line_end == std::string::npos ? out : out.substr(line_end);
 }
 
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> file_lines(const std::filesystem::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void expect_private_file(const std::filesystem::path& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        throw Failure("no file at " + path.string());
+    if ((info.st_mode & 0777) != 0600)
+        throw Failure(path.string() + " has mode " + std::to_string(info.st_mode & 0777));
+}
+
+void expect_lines(const std::filesystem::path& path, const std::vector<std::string>& expected) {
+    const std::vector<std::string> lines = file_lines(path);
+    if (lines != expected) {
+        std::string shown;
+        for (const std::string& line : lines)
+            shown += line + "\n";
+        throw Failure(path.string() + " holds:\n" + shown);
+    }
+}
+
 // Left arrow, deletion and insertion in the Operator; Up brings back the Operand typed in the
 // previous pass, and Ctrl-A moves to the start of it for one more insertion.
 void edit_and_history(const std::string& executable) {
-    Session run(executable, false);
+    TemporaryFolder folder;
+    Session run(executable, false, folder.environment());
     run.answer(dimension_prompt, "2" + enter_key);
     run.answer(operation_prompt, "+" + enter_key);
     // "2^ 5i^", two steps left, delete the 5, insert a 4: "2^ 4i^".
@@ -223,35 +308,262 @@ void edit_and_history(const std::string& executable) {
     run.answer(operand_prompt, up_key + ctrl_a_key + "3" + enter_key);
     run.expect("\nResult: 29v + 4i^ \n");
     run.answer(operation_prompt, "X" + enter_key);
-    run.expect("Calculator Finished\n");
+    run.expect(finished);
     run.expect_end();
 }
 
 // Ctrl-D on the empty operation line ends the run as the end of input does.
 void ctrl_d_ends_run(const std::string& executable) {
-    Session run(executable, false);
+    TemporaryFolder folder;
+    Session run(executable, false, folder.environment());
     run.answer(dimension_prompt, "3" + enter_key);
     run.answer(operation_prompt, ctrl_d_key);
-    run.expect("Calculator Finished\n");
+    run.expect(finished);
     run.expect_end();
 }
 
+// Ctrl-C throws the line being typed away and asks the same prompt again, at every kind of
+// prompt and on an empty line too; the run goes on and ends normally.
+void ctrl_c_asks_again(const std::string& executable) {
+    TemporaryFolder folder;
+    Session run(executable, false, folder.environment());
+    // Were "abc" kept, the dimension would read "abc2" and be asked for again.
+    run.answer(dimension_prompt, "abc" + ctrl_c_key);
+    run.answer("^C\n" + dimension_prompt, "2" + enter_key);
+    run.answer(operation_prompt, ctrl_c_key);
+    run.answer("^C\n" + operation_prompt, "Ro" + ctrl_c_key);
+    run.answer("^C\n" + operation_prompt, "+" + enter_key);
+    run.answer(operator_prompt, "1^" + enter_key);
+    run.answer(operand_prompt, "5^" + ctrl_c_key);
+    run.answer("^C\n" + operand_prompt, "2^" + enter_key);
+    run.expect("\nResult: 3^ \n");
+    run.answer(operation_prompt, "X" + enter_key);
+    run.expect(finished);
+    run.expect_end();
+}
+
+// Tab at the operation prompt completes as far as the names agree and lists them when they
+// part; at the other prompts it is typed as itself.
+void tab_completes_operation_names(const std::string& executable) {
+    TemporaryFolder folder;
+    Session run(executable, false, folder.environment());
+    run.answer(dimension_prompt, "2" + enter_key);
+    run.answer(operation_prompt, "Ro" + tab_key);
+    run.expect("\nRoot  Rotation  Rotication\n");
+    run.wait_for_editor();
+    // "Ro" is still typed: "ta" and Tab make it "Rotation", which is then accepted.
+    run.type("ta" + tab_key + enter_key);
+    run.answer("Input Point of Rotation: \n", "1^" + enter_key);
+    run.answer("\nInput Opposite Value to be Rotated: \n", "1i^" + enter_key);
+    run.answer("\nInput degrees of rotation:\n", "90^" + enter_key);
+    run.answer(operation_prompt, "+" + enter_key);
+    // A tab typed and deleted again leaves "1^": had Tab typed nothing, the deletion would
+    // have taken the "^" and left a Counter, which addition refuses.
+    run.answer(operator_prompt, "1^" + tab_key + backspace_key + enter_key);
+    run.answer(operand_prompt, "2^" + enter_key);
+    run.expect("\nResult: 3^ \n");
+    run.answer(operation_prompt, "Mr" + tab_key + enter_key);  // complete already
+    run.expect("Memory contains");
+    run.answer(operation_prompt, "Roo" + tab_key + enter_key);
+    run.answer("\nInput expression: \n", "4^" + enter_key);
+    run.answer("\nInput power: \n", "2" + enter_key);
+    run.expect("Result:");
+    run.answer(operation_prompt, "X" + enter_key);
+    run.expect(finished);
+    run.expect_end();
+}
+
+// Non-ASCII text is shown as typed and edited a character at a time, with the locale of the
+// environment and without any (UTF-8 is assumed then). Only the typing is checked here, not
+// how the dialogue judges the line.
+void non_ascii_edited_as_typed(const std::string& executable) {
+    const Environment locales[] = {
+        {{"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}},
+        {{"LANG", std::nullopt}, {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}},
+    };
+    for (const Environment& locale : locales) {
+        TemporaryFolder folder;
+        Environment environment = folder.environment();
+        environment.insert(environment.end(), locale.begin(), locale.end());
+        Session run(executable, false, environment);
+        run.answer(dimension_prompt, "2" + enter_key);
+        run.answer(operation_prompt, "+" + enter_key);
+        run.answer(operator_prompt, "2^ 1\u00e9");
+        run.expect("2^ 1\u00e9");  // the echo
+        // One step left passes the whole "é"; "i^" goes before it; Ctrl-E and one deletion
+        // remove it whole. A byte-wise editor would leave a broken half of it in the line.
+        run.type(left_key + "i^" + ctrl_e_key + backspace_key + enter_key);
+        run.answer(operand_prompt, "1^" + enter_key);
+        run.expect("\nResult: 3^ + 1i^ \n");
+        run.answer(operation_prompt, "X" + enter_key);
+        run.expect(finished);
+        run.expect_end();
+        if (file_lines(folder.history()) != std::vector<std::string>{"2", "+", "2^ 1i^", "1^", "X"})
+            throw Failure("unexpected history:\n" + file_text(folder.history()));
+    }
+}
+
+// The history lives in the state folder (XDG_STATE_HOME, or ~/.local/state without it), made
+// when missing; a second run brings back the lines of the first with Up, and adds its own.
+void history_across_runs(const std::string& executable) {
+    struct Case {
+        Environment environment;
+        std::string history;  // where the file is expected
+    };
+    TemporaryFolder folder;
+    const std::string root = folder.path.string();
+    const Case cases[] = {
+        {{{"HOME", root + "/home"}, {"XDG_STATE_HOME", root + "/xdg/state"}},
+         root + "/xdg/state/tolmark/history"},
+        {{{"HOME", root + "/home"}, {"XDG_STATE_HOME", std::nullopt}},
+         root + "/home/.local/state/tolmark/history"},
+    };
+    for (const Case& c : cases) {
+        {
+            Session first(executable, false, c.environment);
+            first.answer(dimension_prompt, "2" + enter_key);
+            first.answer(operation_prompt, "+" + enter_key);
+            first.answer(operator_prompt, "7^ 1i^" + enter_key);
+            first.answer(operand_prompt, "1v" + enter_key);
+            first.answer(operation_prompt, ctrl_d_key);
+            first.expect(finished);
+            first.expect_end();
+        }
+        expect_private_file(c.history);
+        expect_lines(c.history, {"2", "+", "7^ 1i^", "1v"});
+        {
+            Session second(executable, false, c.environment);
+            second.answer(dimension_prompt, "2" + enter_key);
+            second.answer(operation_prompt, "+" + enter_key);
+            // Newest first: "+", "2" of this run, then "1v" and "7^ 1i^" of the first run; then
+            // "7^ 1i^", "+", "2", "1v".
+            second.answer(operator_prompt, up_key + up_key + up_key + up_key + enter_key);
+            second.answer(operand_prompt, up_key + up_key + up_key + up_key + enter_key);
+            second.expect("\nResult: 6^ + 1i^ \n");
+            second.answer(operation_prompt, "X" + enter_key);
+            second.expect(finished);
+            second.expect_end();
+        }
+        expect_private_file(c.history);
+        expect_lines(c.history, {"2", "+", "7^ 1i^", "1v", "2", "+", "7^ 1i^", "1v", "X"});
+    }
+}
+
+// The file keeps the newest 1,000 lines, and is private even when it was not.
+void history_keeps_1000_lines(const std::string& executable) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.history().parent_path());
+    {
+        std::ofstream file(folder.history());
+        for (int n = 1; n <= 1200; ++n)
+            file << n << "^\n";
+    }
+    chmod(folder.history().c_str(), 0644);
+    Session run(executable, false, folder.environment());
+    // Up brings back the newest line of the file: "1200^", as the Operator.
+    run.answer(dimension_prompt, "1" + enter_key);
+    run.answer(operation_prompt, "+" + enter_key);
+    run.answer(operator_prompt, up_key + up_key + up_key + enter_key);
+    run.answer(operand_prompt, "1^" + enter_key);
+    run.expect("\nResult: 1201^ \n");
+    run.answer(operation_prompt, "X" + enter_key);
+    run.expect(finished);
+    run.expect_end();
+    std::vector<std::string> expected;
+    for (int n = 206; n <= 1200; ++n)
+        expected.push_back(std::to_string(n) + "^");
+    for (const char* line : {"1", "+", "1200^", "1^", "X"})
+        expected.push_back(line);
+    expect_lines(folder.history(), expected);
+    expect_private_file(folder.history());
+}
+
+// A state folder that cannot be made, or a history that cannot be read or replaced, changes
+// nothing in the run: no message, the same answers, exit status 0.
+void history_unavailable(const std::string& executable) {
+    TemporaryFolder folder;
+    const std::string root = folder.path.string();
+    if (chdir(root.c_str()) != 0)  // where a relative folder would be made, wrongly
+        throw Failure("chdir failed");
+    std::ofstream(root + "/a-file") << "not a folder\n";
+    std::filesystem::create_directories(root + "/taken/tolmark/history");  // a folder there
+    const Environment cases[] = {
+        {{"HOME", root + "/home"}, {"XDG_STATE_HOME", root + "/a-file"}},
+        {{"HOME", root + "/home"}, {"XDG_STATE_HOME", root + "/taken"}},
+        {{"HOME", std::nullopt}, {"XDG_STATE_HOME", std::nullopt}},
+        {{"HOME", "relative/home"}, {"XDG_STATE_HOME", "relative/state"}},
+    };
+    for (const Environment& environment : cases) {
+        Session run(executable, false, environment);
+        run.answer(dimension_prompt, "1" + enter_key);
+        run.answer(operation_prompt, "+" + enter_key);
+        run.answer(operator_prompt, "1^" + enter_key);
+        run.answer(operand_prompt, up_key + enter_key);
+        run.expect("\nResult: 2^ \n");
+        run.answer(operation_prompt, "X" + enter_key);
+        run.expect(finished);
+        run.expect_end();
+        if (run.screen.size() > run.seen)
+            throw Failure("more output after the end:\n" + run.screen.substr(run.seen));
+    }
+    if (std::filesystem::exists(root + "/relative"))
+        throw Failure("a relative state folder was used");
+}
+
 // Typing at a terminal while the output goes to a pipe: the editor stays out of the way and
-// the output is byte for byte that of a piped run.
+// the output is byte for byte that of a piped run. Neither run writes a history.
 void terminal_input_piped_output(const std::string& executable) {
+    TemporaryFolder folder;
     const std::string lines = "2\n*\n3^ 2i^\n2iv\n\n\n\nX\n";
-    Session run(executable, true);
+    Session run(executable, true, folder.environment());
     run.expect(dimension_prompt);
     std::string keys = lines;
     for (char& key : keys)
         if (key == '\n')
             key = '\r';
     run.type(keys);
-    run.expect("Calculator Finished\n");
+    run.expect(finished);
     run.expect_end();
-    const std::string expected = without_date(piped_run(executable, lines));
+    const std::string environment = "env HOME='" + (folder.path / "home").string() +
+                                    "' XDG_STATE_HOME='" + (folder.path / "state").string() + "'";
+    const std::string expected = without_date(piped_run(executable, lines, environment));
     if (without_date(run.screen) != expected)
         throw Failure("output differs from a piped run; expected:\n" + expected);
+    if (std::filesystem::exists(folder.path / "state") ||
+        std::filesystem::exists(folder.path / "home"))
+        throw Failure("a history was written without a terminal");
+}
+
+// The batch edition started at a terminal says on standard error what it waits for; its
+// standard output is that of the same request piped.
+void batch_at_terminal(const std::string& executable) {
+    TemporaryFolder folder;
+    const std::string request = "2\n+\n1^\n2^\n\n\n\n\n\n\n5^\n";
+    Session run(executable, true, folder.environment());
+    const auto deadline = Clock::now() + time_limit;
+    const std::string notice = "reading an 11-line request from standard input";
+    while (run.terminal.find(notice) == std::string::npos) {
+        if (Clock::now() >= deadline)
+            throw Failure("no notice on the terminal; it shows:\n" + run.terminal);
+        run.read_some(Clock::now() + std::chrono::milliseconds(20));
+    }
+    std::string keys = request;
+    for (char& key : keys)
+        if (key == '\n')
+            key = '\r';
+    run.type(keys);
+    run.expect_end();
+    const std::string expected = piped_run(executable, request);
+    if (run.screen != expected)
+        throw Failure("standard output differs from a piped run:\n" + run.screen + "\nexpected:\n" +
+                      expected);
+    const size_t line_start = run.terminal.rfind('\n', run.terminal.find(notice));
+    const size_t line_end = run.terminal.find('\n', run.terminal.find(notice));
+    const std::string line = run.terminal.substr(
+        line_start == std::string::npos ? 0 : line_start + 1,
+        line_end == std::string::npos ? std::string::npos : line_end - line_start - 1);
+    if (line.rfind("tolmark-batch: ", 0) != 0)
+        throw Failure("the notice does not name the program: " + line);
 }
 
 }  // namespace
@@ -260,7 +572,14 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<void(const std::string&)>> scenarios = {
         {"edit_and_history", edit_and_history},
         {"ctrl_d_ends_run", ctrl_d_ends_run},
+        {"ctrl_c_asks_again", ctrl_c_asks_again},
+        {"tab_completes_operation_names", tab_completes_operation_names},
+        {"non_ascii_edited_as_typed", non_ascii_edited_as_typed},
+        {"history_across_runs", history_across_runs},
+        {"history_keeps_1000_lines", history_keeps_1000_lines},
+        {"history_unavailable", history_unavailable},
         {"terminal_input_piped_output", terminal_input_piped_output},
+        {"batch_at_terminal", batch_at_terminal},
     };
     if (argc != 3 || scenarios.count(argv[1]) == 0) {
         std::fprintf(stderr, "usage: pty_session SCENARIO EXECUTABLE\n");
@@ -270,6 +589,9 @@ int main(int argc, char** argv) {
         scenarios.at(argv[1])(argv[2]);
     } catch (const Failure& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
     return 0;
