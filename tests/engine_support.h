@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "operations/engine.h"
 #include "values/check_input.h"
+#include "values/component_vector.h"
 
 // Term texts read into terms; every text must be readable.
 inline std::vector<Term> terms_of(const std::vector<std::string>& texts) {
@@ -51,4 +53,30 @@ inline Answer operate(Operation operation, int dim, const std::vector<std::strin
     request.operator_terms = terms_of(operator_terms);
     request.operand_terms = terms_of(operand_terms);
     return calculate(request, session);
+}
+
+using Mags = std::array<double, 4>;
+using Texts = std::array<std::string, 4>;
+
+// Signs written as in the tables of the tests: "^", "v", " " untouched, "" cancelled.
+inline Sign sign_named(const std::string& text) {
+    if (text == "^")
+        return Sign::up;
+    if (text == "v")
+        return Sign::down;
+    return text == " " ? Sign::untouched : Sign::cancelled;
+}
+
+inline std::array<Sign, 4> signs_named(const Texts& texts) {
+    std::array<Sign, 4> signs{};
+    for (int c = 0; c < 4; ++c)
+        signs[c] = sign_named(texts[c]);
+    return signs;
+}
+
+inline ComponentVector vector_of(Mags mags, Texts signs) {
+    ComponentVector v = cleared_vector();
+    v.mags = mags;
+    v.signs = signs_named(signs);
+    return v;
 }

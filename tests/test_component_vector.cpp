@@ -6,30 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine_support.h"
 #include "values/check_input.h"
 #include "values/component_vector.h"
 #include "values/term.h"
 
 namespace {
-
-using Mags = std::array<double, 4>;
-using Texts = std::array<std::string, 4>;
-
-// Signs written as in the tables below: "^", "v", " " untouched, "" cancelled.
-Sign sign_named(const std::string& text) {
-    if (text == "^")
-        return Sign::up;
-    if (text == "v")
-        return Sign::down;
-    return text == " " ? Sign::untouched : Sign::cancelled;
-}
-
-std::array<Sign, 4> signs_named(const Texts& texts) {
-    std::array<Sign, 4> signs{};
-    for (int c = 0; c < 4; ++c)
-        signs[c] = sign_named(texts[c]);
-    return signs;
-}
 
 struct AccumulationCase {
     std::vector<std::string> terms;
@@ -96,13 +78,6 @@ TEST(AddTerm, OnTheWorkingVectorTheSignTurnsOnlyBelowZero) {
         SCOPED_TRACE(c.terms.front());
         expect_vector(add_all(c.terms, working_vector()), c);
     }
-}
-
-ComponentVector vector_of(Mags mags, Texts signs) {
-    ComponentVector v = cleared_vector();
-    v.mags = mags;
-    v.signs = signs_named(signs);
-    return v;
 }
 
 TEST(AddTwoVectors, SignedSumPerComponent) {

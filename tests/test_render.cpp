@@ -7,6 +7,7 @@
 
 #include "frontends/request_fields.h"
 #include "operations/shown.h"
+#include "tests/engine_support.h"
 #include "tests/string_session.h"
 #include "values/check_input.h"
 #include "values/component_vector.h"
@@ -14,26 +15,6 @@
 #include "values/term.h"
 
 namespace {
-
-using Mags = std::array<double, 4>;
-using Texts = std::array<std::string, 4>;
-
-// Signs written as in the tables below: "^", "v", " " untouched, "" cancelled.
-Sign sign_named(const std::string& text) {
-    if (text == "^")
-        return Sign::up;
-    if (text == "v")
-        return Sign::down;
-    return text == " " ? Sign::untouched : Sign::cancelled;
-}
-
-ComponentVector vector_of(Mags mags, Texts signs) {
-    ComponentVector v = cleared_vector();
-    v.mags = mags;
-    for (int c = 0; c < 4; ++c)
-        v.signs[c] = sign_named(signs[c]);
-    return v;
-}
 
 TEST(RenderVector, RendersAndRoundsInPlace) {
     struct Case {
