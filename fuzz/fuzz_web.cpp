@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& line : answer.at("lines"))
         printed += line.get<std::string>() + "\n";
     printed += answer.at("answer").get<std::string>() + "\n";
-    const std::string batch = run_edition(input, "Batch", "3");
+    const std::string batch = run_edition(input, Edition::batch, 3);
     if (printed != batch)
         fuzz_fail("the API and the batch edition differ", printed + "--- batch ---\n" + batch);
     if (answer.at("refused").get<bool>() != !answer.at("refusals").empty())
