@@ -226,16 +226,15 @@ std::optional<std::vector<Term>> accept_line(Console& console, const std::string
 
 // The point (R2) or axis (R3, R4) a rotation can turn about.
 bool axis_accepted(Console& console, const std::vector<Term>& terms, Operation op) {
-    const ComponentVector axis = accumulate_terms(terms);
-    const auto& mags = axis.mags;
+    const bool zero = is_zero(accumulate_terms(terms));
     if (console.session.dimension == 2) {
-        if (op == Operation::rotication && mags[0] == 0 && mags[1] == 0) {
+        if (op == Operation::rotication && zero) {
             console.print({"Cannot roticate around the origin"});
             return false;
         }
         return true;
     }
-    if (mags[0] == 0 && mags[1] == 0 && mags[2] == 0 && mags[3] == 0) {
+    if (zero) {
         console.print({"Cannot rotate around a 0 axis"});
         return false;
     }
@@ -348,7 +347,7 @@ int input_power(Console& console, const std::vector<Term>& expression,
         const int dim = console.session.dimension;
         const PowerCheck check = check_power(text, expression, dim);
         // A power of digits is remembered even when it is out of range.
-        if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+        if (is_whole_number(text))
             console.previous.power = text;
         if (check.refusal) {
             console.print({"\n", check.refusal->message});

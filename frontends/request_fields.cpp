@@ -10,14 +10,10 @@
 
 namespace {
 
-bool digits_only(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // The power as the refusal quotes it: a digits-only line as its whole number ("011" gives
 // "11"), done on the text so that no length of line can overflow.
 std::string power_in_message(const std::string& line) {
-    if (!digits_only(line))
+    if (!is_whole_number(line))
         return line;
     const size_t first = line.find_first_not_of('0');
     return first == std::string::npos ? "0" : line.substr(first);
@@ -179,9 +175,7 @@ class RequestCheck {
             if (auto terms = field_terms(axis, false, axis_prefix)) {
                 request.axis = *terms;
                 // The rotation divides by the axis magnitude.
-                const ComponentVector vector = accumulate_terms(request.axis);
-                const auto& mags = vector.mags;
-                if (session.dimension == 3 && mags[0] == 0 && mags[1] == 0 && mags[2] == 0)
+                if (session.dimension == 3 && is_zero(accumulate_terms(request.axis)))
                     fail(axis_prefix + "Cannot rotate around a 0 axis\n");
             }
             if (value.empty()) {

@@ -15,12 +15,6 @@ namespace {
 // Up to ten roots are shown, one slot each; the power limit matches.
 constexpr int max_power = 10;
 
-bool digits_only(std::string_view text) {
-    if (text.empty())
-        return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A digits-only text as a number; one too long for an int saturates, which is out of range
 // all the same.
 int power_value(std::string_view digits) {
@@ -66,7 +60,7 @@ PowerCheck check_power(std::string_view text, const std::vector<Term>& expressio
         check.refusal = Refusal{message};
         return check;
     };
-    if (!digits_only(text))
+    if (!is_whole_number(text))
         return refuse("Power must be a digit");
     check.power = power_value(text);
     // An even root of a negative value has no real answer; judged on the whole expression,

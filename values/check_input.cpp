@@ -1,6 +1,6 @@
 #include "values/check_input.h"
 
-#include <functional>
+#include <string>
 
 namespace {
 
@@ -24,12 +24,13 @@ bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == '+' || c == ',' || c == '(' || c == ')';
 }
 
-// A "+" or "-" that is the sign of an exponent: right after the "e" of a magnitude and
-// before its digits, as in 1e+20 and 2.5e-3.
+// A "+" or "-" that, with the digit after it, continues the term's magnitude as the sign of
+// its exponent, as in 1e+20 and 2.5e-3.
 bool exponent_sign(const std::string& term, std::string_view line, size_t at) {
-    const size_t n = term.size();
-    return n >= 2 && term[n - 1] == 'e' && (is_digit(term[n - 2]) || term[n - 2] == '.') &&
-           at + 1 < line.size() && is_digit(line[at + 1]);
+    if (at + 1 >= line.size())
+        return false;
+    const std::string continued = term + line[at] + line[at + 1];
+    return magnitude_length(continued) == continued.size();
 }
 
 // A line split into term texts at the separators, the capitals the notation allows

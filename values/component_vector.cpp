@@ -88,6 +88,14 @@ double signed_value(const ComponentVector& vector, int component) {
     return vector.signs[component] == Sign::down ? -vector.mags[component] : vector.mags[component];
 }
 
+bool is_zero(const ComponentVector& vector) {
+    for (double m : vector.mags) {
+        if (m != 0)
+            return false;
+    }
+    return true;
+}
+
 bool in_range(const ComponentVector& vector, int count) {
     for (int c = 0; c < count; ++c) {
         if (!std::isfinite(vector.mags[c]))

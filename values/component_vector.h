@@ -35,5 +35,8 @@ ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVec
 // The value of a component as a signed number (up positive).
 double signed_value(const ComponentVector& vector, int component);
 
+// True when every magnitude is 0 (an axis with no direction).
+bool is_zero(const ComponentVector& vector);
+
 // True when the magnitudes of the first `count` components are finite.
 bool in_range(const ComponentVector& vector, int count = 4);

@@ -4,20 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "values/term.h"
+
 namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool whole_number(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (char c : text) {
-        if (!is_digit(c))
-            return false;
-    }
-    return true;
 }
 
 // Optional blanks, an optional sign, digits with an optional fraction (or a leading point), an
@@ -80,7 +72,7 @@ DegreeReading read_degrees(std::string_view text, DegreeForm form) {
     }
     std::optional<std::string> number;
     if (form == DegreeForm::whole) {
-        if (whole_number(rest))
+        if (is_whole_number(rest))
             number = rest;
     } else {
         number = decimal_number(rest);

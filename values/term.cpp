@@ -22,6 +22,10 @@ size_t digits_at(std::string_view text, size_t at) {
 
 }  // namespace
 
+bool is_whole_number(std::string_view text) {
+    return !text.empty() && digits_at(text, 0) == text.size();
+}
+
 size_t magnitude_length(std::string_view term) {
     size_t i = digits_at(term, 0);
     size_t digits = i;

@@ -25,6 +25,9 @@ struct Term {
 // the magnitude is not a finite number or what follows it is not an Opposite Value.
 std::optional<Term> read_term(std::string_view text);
 
+// True for a non-empty text of the digits 0 to 9 only (a power, whole degrees).
+bool is_whole_number(std::string_view text);
+
 // Length of the magnitude at the start of a term: "\d*[.]?\d*", with an exponent ("e", an
 // optional sign, digits) when it holds a digit. "2.5e-3i^" gives 6.
 size_t magnitude_length(std::string_view term);
