@@ -26,11 +26,13 @@
 #include <vector>
 
 #include "operations/cube_root.h"
-#include "operations/engine.h"
+#include "tolmark/engine.h"
 #include "operations/roots.h"
-#include "values/check_input.h"
-#include "values/number_text.h"
-#include "values/opposite_values.h"
+#include "tolmark/check_input.h"
+#include "notation/number_text.h"
+#include "tolmark/opposite_values.h"
+
+using namespace tolmark;
 
 namespace {
 

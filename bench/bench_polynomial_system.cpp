@@ -11,6 +11,8 @@
 
 #include "solvers/polynomial_system.h"
 
+using namespace tolmark;
+
 namespace {
 
 solvers::PolynomialSystem pattern_system(int pattern, const std::array<double, 3>& target) {

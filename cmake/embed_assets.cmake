@@ -1,5 +1,5 @@
 # Writes OUTPUT, a C++ unit holding every file under ASSET_DIR as bytes, for the web edition's
-# table of assets (frontends/web_assets.h). A missing folder gives an empty table.
+# table of assets (web/web_assets.h). A missing folder gives an empty table.
 # Usage: cmake -DASSET_DIR=... -DOUTPUT=... -P embed_assets.cmake
 set(files "")
 if(IS_DIRECTORY "${ASSET_DIR}")
@@ -26,11 +26,11 @@ foreach(name ${files})
 endforeach()
 
 set(text "// Generated from web/public/ when the web edition is built; do not edit.\n")
-string(APPEND text "#include \"frontends/web_assets.h\"\n\nnamespace {\n${arrays}")
+string(APPEND text "#include \"web/web_assets.h\"\n\nnamespace tolmark {\nnamespace {\n${arrays}")
 string(APPEND text "const RawAsset table[] = {\n${entries}    {nullptr, nullptr, 0},\n};\n")
 string(APPEND text "}  // namespace\n\n")
 string(APPEND text "std::span<const RawAsset> raw_web_assets() {\n")
-string(APPEND text "    return {table, sizeof table / sizeof table[0] - 1};\n}\n")
+string(APPEND text "    return {table, sizeof table / sizeof table[0] - 1};\n}\n\n}  // namespace tolmark\n")
 
 # Rewritten only when different, so that an unchanged page compiles nothing again.
 if(EXISTS "${OUTPUT}")

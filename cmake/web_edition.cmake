@@ -5,8 +5,9 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 
-add_library(tolmark_web_api STATIC ${CMAKE_SOURCE_DIR}/frontends/web_api.cpp)
-target_link_libraries(tolmark_web_api PUBLIC tolmark_core nlohmann_json::nlohmann_json)
+add_library(tolmark_web_api STATIC ${CMAKE_SOURCE_DIR}/apps/web/web_api.cpp)
+target_link_libraries(tolmark_web_api PUBLIC tolmark_engine nlohmann_json::nlohmann_json)
+target_include_directories(tolmark_web_api PUBLIC ${CMAKE_SOURCE_DIR}/apps)
 target_compile_definitions(tolmark_web_api PRIVATE TOLMARK_VERSION_STRING="${PROJECT_VERSION}")
 
 # Every file under web/public/ becomes bytes in a generated unit; the glob is checked again at
@@ -22,10 +23,10 @@ add_custom_command(
   COMMENT "Compiling the page's assets into the web edition"
   VERBATIM)
 
-add_library(tolmark_web STATIC ${CMAKE_SOURCE_DIR}/frontends/web_server.cpp
-                               ${CMAKE_SOURCE_DIR}/frontends/web_assets.cpp ${TOLMARK_ASSET_UNIT})
+add_library(tolmark_web STATIC ${CMAKE_SOURCE_DIR}/apps/web/web_server.cpp
+                               ${CMAKE_SOURCE_DIR}/apps/web/web_assets.cpp ${TOLMARK_ASSET_UNIT})
 target_link_libraries(tolmark_web PUBLIC tolmark_web_api PkgConfig::MICROHTTPD Threads::Threads)
 
-add_executable(tolmark-web ${CMAKE_SOURCE_DIR}/frontends/web_main.cpp)
-target_link_libraries(tolmark-web PRIVATE tolmark_web)
+add_executable(tolmark-web ${CMAKE_SOURCE_DIR}/apps/web/web_main.cpp)
+target_link_libraries(tolmark-web PRIVATE tolmark_web tolmark_command_line)
 target_compile_definitions(tolmark-web PRIVATE TOLMARK_VERSION_STRING="${PROJECT_VERSION}")

@@ -5,9 +5,11 @@
 
 #include "fuzz/fuzz_common.h"
 
+using namespace tolmark;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::string output = run_edition(input, Edition::batch, 3);
+    const std::string output = run_batch_text(input);
     check_no_inf_nan(input, output);
     // Exactly one answer line, and nothing printed after it.
     size_t answers = 0;

@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "values/check_input.h"
-#include "values/term.h"
+#include "tolmark/check_input.h"
+#include "tolmark/term.h"
+
+using namespace tolmark;
 
 namespace {
 constexpr std::array<Operation, 12> operations = {

@@ -7,7 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "frontends/program.h"
+#include "batch/batch.h"
+#include "console/program.h"
+
+using namespace tolmark;
 
 // Aborts with a message, so that the fuzzer records the input.
 inline void fuzz_fail(const char* what, const std::string& output) {
@@ -15,11 +18,19 @@ inline void fuzz_fail(const char* what, const std::string& output) {
     std::abort();
 }
 
-// Runs one whole program run on the given input text and returns what it printed.
-inline std::string run_edition(const std::string& input, Edition edition, int top_dimension) {
+// One whole run of the interactive dialogue on the given input text: what it printed.
+inline std::string run_console_text(const std::string& input, int top_dimension) {
     std::istringstream in(input);
     std::ostringstream out;
-    run_program(edition, top_dimension, in, out);
+    tolmark::run_console_program(top_dimension, in, out);
+    return out.str();
+}
+
+// One whole run of the batch edition on the given input text: what it printed.
+inline std::string run_batch_text(const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    tolmark::run_batch(in, out);
     return out.str();
 }
 

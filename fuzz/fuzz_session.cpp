@@ -5,13 +5,15 @@
 
 #include "fuzz/fuzz_common.h"
 
+using namespace tolmark;
+
 #ifndef FUZZ_TOP_DIMENSION
 #define FUZZ_TOP_DIMENSION 3
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::string output = run_edition(input, Edition::interactive, FUZZ_TOP_DIMENSION);
+    const std::string output = run_console_text(input, FUZZ_TOP_DIMENSION);
     check_no_inf_nan(input, output);
     check_shown_values(input, output);
     const std::string last_line = "Calculator Finished\n";

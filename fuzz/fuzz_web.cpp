@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "frontends/web_api.h"
+#include "web/web_api.h"
 #include "fuzz/fuzz_common.h"
+
+using namespace tolmark;
 
 namespace {
 
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& line : answer.at("lines"))
         printed += line.get<std::string>() + "\n";
     printed += answer.at("answer").get<std::string>() + "\n";
-    const std::string batch = run_edition(input, Edition::batch, 3);
+    const std::string batch = run_batch_text(input);
     if (printed != batch)
         fuzz_fail("the API and the batch edition differ", printed + "--- batch ---\n" + batch);
     if (answer.at("refused").get<bool>() != !answer.at("refusals").empty())

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "operations/engine.h"
-#include "values/check_input.h"
-#include "values/component_vector.h"
+#include "tolmark/engine.h"
+#include "tolmark/check_input.h"
+#include "tolmark/component_vector.h"
+
+using namespace tolmark;
 
 // Term texts read into terms; every text must be readable.
 inline std::vector<Term> terms_of(const std::vector<std::string>& texts) {

@@ -3,14 +3,15 @@
 #include <sstream>
 #include <string>
 
-#include "frontends/program.h"
+#include "batch/batch.h"
+#include "console/program.h"
 
 // What one interactive run prints for the given typed lines; `top_dimension` is the highest
 // dimension offered (3, or 4 for R4).
 inline std::string run_session(const std::string& input, int top_dimension = 3) {
     std::istringstream in(input);
     std::ostringstream out;
-    run_program(Edition::interactive, top_dimension, in, out);
+    tolmark::run_console_program(top_dimension, in, out);
     return out.str();
 }
 
@@ -18,6 +19,6 @@ inline std::string run_session(const std::string& input, int top_dimension = 3) 
 inline std::string run_batch_session(const std::string& input) {
     std::istringstream in(input);
     std::ostringstream out;
-    run_program(Edition::batch, 3, in, out);
+    tolmark::run_batch(in, out);
     return out.str();
 }

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "frontends/request_fields.h"
+#include "tolmark/request_fields.h"
 #include "tests/string_session.h"
-#include "values/degrees.h"
+#include "tolmark/degrees.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "operations/operation_table.h"
+#include "tolmark/operations.h"
 #include "tests/string_session.h"
-#include "values/check_input.h"
+#include "tolmark/check_input.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "tests/engine_support.h"
-#include "values/check_input.h"
-#include "values/component_vector.h"
-#include "values/term.h"
+#include "tolmark/check_input.h"
+#include "tolmark/component_vector.h"
+#include "tolmark/term.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "frontends/command_line.h"
-#include "frontends/line_input.h"
-#include "frontends/program.h"
-#include "operations/operation_table.h"
+#include "common/command_line.h"
+#include "console/line_input.h"
+#include "console/program.h"
+#include "tolmark/operations.h"
+
+using namespace tolmark;
 
 namespace {
 

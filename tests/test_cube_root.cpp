@@ -11,9 +11,11 @@
 #include "operations/roots.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
-#include "values/check_input.h"
-#include "values/number_text.h"
-#include "values/term.h"
+#include "tolmark/check_input.h"
+#include "notation/number_text.h"
+#include "tolmark/term.h"
+
+using namespace tolmark;
 
 namespace {
 

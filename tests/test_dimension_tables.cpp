@@ -4,8 +4,10 @@
 #include <set>
 #include <string>
 
-#include "values/dimension_tables.h"
-#include "values/opposite_values.h"
+#include "notation/dimension_tables.h"
+#include "tolmark/opposite_values.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "frontends/request_fields.h"
+#include "tolmark/request_fields.h"
 #include "operations/divide.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
-#include "values/check_input.h"
-#include "values/dimension_tables.h"
-#include "values/number_text.h"
-#include "values/opposite_values.h"
-#include "values/term.h"
+#include "tolmark/check_input.h"
+#include "notation/dimension_tables.h"
+#include "notation/number_text.h"
+#include "tolmark/opposite_values.h"
+#include "tolmark/term.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "solvers/linear_system.h"
 
+using namespace tolmark;
+
 namespace {
 
 using solvers::LinearSolutionKind;

@@ -7,6 +7,8 @@
 #include "operations/multiply.h"
 #include "tests/engine_support.h"
 
+using namespace tolmark;
+
 namespace {
 
 using Terms = std::vector<std::string>;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "values/number_text.h"
+#include "notation/number_text.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 #include "solvers/polynomial_system.h"
 
+using namespace tolmark;
+
 namespace {
 
 using solvers::ComplexTriple;

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "frontends/request_fields.h"
+#include "tolmark/request_fields.h"
 #include "operations/products.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
+
+using namespace tolmark;
 
 namespace {
 

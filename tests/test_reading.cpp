@@ -7,9 +7,11 @@
 #include <random>
 #include <string>
 
-#include "values/check_input.h"
-#include "values/number_text.h"
-#include "values/term.h"
+#include "tolmark/check_input.h"
+#include "notation/number_text.h"
+#include "tolmark/term.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -5,14 +5,16 @@
 #include <limits>
 #include <string>
 
-#include "frontends/request_fields.h"
+#include "tolmark/request_fields.h"
 #include "operations/shown.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
-#include "values/check_input.h"
-#include "values/component_vector.h"
-#include "values/render.h"
-#include "values/term.h"
+#include "tolmark/check_input.h"
+#include "tolmark/component_vector.h"
+#include "tolmark/render.h"
+#include "tolmark/term.h"
+
+using namespace tolmark;
 
 namespace {
 

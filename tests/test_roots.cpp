@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "frontends/request_fields.h"
+#include "tolmark/request_fields.h"
 #include "operations/roots.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
-#include "values/check_input.h"
+#include "tolmark/check_input.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -8,8 +8,10 @@
 
 #include "operations/rotation.h"
 #include "tests/engine_support.h"
-#include "values/number_text.h"
-#include "values/opposite_values.h"
+#include "notation/number_text.h"
+#include "tolmark/opposite_values.h"
+
+using namespace tolmark;
 
 namespace {
 

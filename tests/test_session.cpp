@@ -4,6 +4,8 @@
 
 #include "tests/string_session.h"
 
+using namespace tolmark;
+
 namespace {
 
 const std::string operation_prompt =

@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "values/opposite_values.h"
-#include "values/term.h"
+#include "tolmark/opposite_values.h"
+#include "tolmark/term.h"
+
+using namespace tolmark;
 
 namespace {
 

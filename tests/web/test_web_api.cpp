@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/web_api.h"
+#include "web/web_api.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/web_assets.h"
-#include "frontends/web_server.h"
+#include "web/web_assets.h"
+#include "web/web_server.h"
 #include "tests/web/http_client.h"
+
+using namespace tolmark;
 
 namespace {
 

@@ -1,0 +1,224 @@
+#include "web/web_api.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolmark {
+
+using Json = nlohmann::ordered_json;
+
+const char* const request_field_names[11] = {
+    "dimension", "operation", "operator", "operand", "expression", "power",
+    "axis",      "value",     "degrees",  "result",  "memory",
+};
+
+namespace {
+
+std::string* field_by_name(RequestFields& fields, std::string_view name) {
+    std::string* const slots[] = {
+        &fields.dimension,  &fields.operation, &fields.operator_text, &fields.operand,
+        &fields.expression, &fields.power,     &fields.axis,          &fields.value,
+        &fields.degrees,    &fields.result,    &fields.memory,
+    };
+    for (int i = 0; i < 11; ++i) {
+        if (name == request_field_names[i])
+            return slots[i];
+    }
+    return nullptr;
+}
+
+// Never throws: text the engine echoes back is written out whatever its bytes.
+std::string dump(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A client-chosen name quoted in an error, cut short so that the answer stays small.
+std::string quoted_name(const std::string& name) {
+    constexpr size_t shown = 64;
+    return "\"" + (name.size() > shown ? name.substr(0, shown) + "..." : name) + "\"";
+}
+
+// What a field must hold beyond being a string: one line, and not too many terms.
+std::string field_problem(const std::string& name, const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return "field \"" + name + "\" must be a single line";
+    if (count_terms(value) > max_terms_per_field)
+        return "field \"" + name + "\" has more than " + std::to_string(max_terms_per_field) +
+               " terms";
+    return "";
+}
+
+const std::string& field_value(const RequestFields& fields, std::string_view name) {
+    return *field_by_name(const_cast<RequestFields&>(fields), name);
+}
+
+// A message about one of several fields is about the first of them that is filled in.
+struct Prefix {
+    std::string_view text;
+    std::string_view fields[3];
+};
+
+std::string field_meant(const RequestFields& fields, const Prefix& prefix) {
+    for (std::string_view name : prefix.fields) {
+        if (!name.empty() && !field_value(fields, name).empty())
+            return std::string(name);
+    }
+    return std::string(prefix.fields[0]);
+}
+
+bool starts_with(const std::string& text, std::string_view prefix) {
+    return std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::size_t count_terms(std::string_view field) {
+    // What the validation keeps of a term; a run with none of these (a lone "+") is no term.
+    constexpr std::string_view kept = "eijkIJKVv0123456789^.?";
+    constexpr std::string_view separators = " \t\n\r\v\f,";
+    std::size_t terms = 0;
+    bool in_term = false;
+    bool counted = false;
+    for (char c : field) {
+        if (separators.find(c) != std::string_view::npos) {
+            in_term = false;
+            continue;
+        }
+        if (!in_term) {
+            in_term = true;
+            counted = false;
+        }
+        if (!counted && kept.find(c) != std::string_view::npos) {
+            counted = true;
+            ++terms;
+        }
+    }
+    return terms;
+}
+
+ParsedBody parse_calculate_body(std::string_view body) {
+    ParsedBody parsed;
+    Json json;
+    try {
+        json = Json::parse(body);
+    } catch (const Json::parse_error& error) {
+        parsed.error = "malformed JSON near byte " + std::to_string(error.byte);
+        return parsed;
+    } catch (const Json::exception&) {
+        // Well-formed, but holds a number no double can take, such as 1e400.
+        parsed.error = "malformed JSON: a number out of range";
+        return parsed;
+    }
+    if (!json.is_object()) {
+        parsed.error = "the body must be a JSON object of request fields";
+        return parsed;
+    }
+    RequestFields fields;
+    for (const auto& [name, value] : json.items()) {
+        std::string* slot = field_by_name(fields, name);
+        if (slot == nullptr) {
+            parsed.error = "unknown field " + quoted_name(name);
+            return parsed;
+        }
+        if (!value.is_string()) {
+            parsed.error = "field \"" + name + "\" must be a string";
+            return parsed;
+        }
+        *slot = value.get<std::string>();
+        parsed.error = field_problem(name, *slot);
+        if (!parsed.error.empty())
+            return parsed;
+    }
+    parsed.fields = std::move(fields);
+    return parsed;
+}
+
+std::vector<Refusal> refusals_of(const RequestFields& fields,
+                                 const std::vector<std::string>& messages) {
+    static const Prefix prefixes[] = {
+        {"Invalid Dimension.", {"dimension"}},
+        {"Invalid Operation.", {"operation"}},
+        {"M+ does not work with multiple results", {"result"}},
+        {"Cross Product available", {"operation"}},
+        {"Rotation and Rotication only available", {"operation"}},
+        {"Invalid Operator.", {"operator"}},
+        {"Error with Operator,", {"operator"}},
+        {"Invalid Operand.", {"operand"}},
+        {"Error with Operand,", {"operand"}},
+        {"Operator and Operand not required", {"operator", "operand"}},
+        {"Invalid Expression.", {"expression"}},
+        {"Error with Expression,", {"expression"}},
+        {"Invalid Power.", {"power"}},
+        {"Power and expression not required", {"expression", "power"}},
+        {"Error with Axis/Point of Rotation,", {"axis"}},
+        {"Invalid Value of Rotation.", {"value"}},
+        {"Error with Value of Rotation,", {"value"}},
+        {"Invalid Degree of Rotation.", {"degrees"}},
+        {"Error with Degree,", {"degrees"}},
+        {"Axis, value or degree of rotation not required", {"axis", "value", "degrees"}},
+        {"Error with result input,", {"result"}},
+        {"Error with memory input,", {"memory"}},
+    };
+    std::vector<Refusal> refusals;
+    for (const std::string& message : messages) {
+        Refusal refusal{"", message};
+        for (const Prefix& prefix : prefixes) {
+            if (starts_with(message, prefix.text)) {
+                refusal.field = field_meant(fields, prefix);
+                break;
+            }
+        }
+        refusals.push_back(std::move(refusal));
+    }
+    return refusals;
+}
+
+std::string answer_json(const RequestFields& fields, const FieldsAnswer& answer) {
+    Json refusals = Json::array();
+    if (answer.refused) {
+        for (const Refusal& refusal : refusals_of(fields, answer.messages)) {
+            const Json field = refusal.field.empty() ? Json(nullptr) : Json(refusal.field);
+            refusals.push_back({{"field", field}, {"message", refusal.message}});
+        }
+    }
+    Json vectors = Json::object();
+    for (const auto& [name, components] : answer.vectors)
+        vectors[name] = components;
+    if (!answer.roots.empty())
+        vectors["roots"] = answer.roots;
+    Json json = {
+        {"answer", answer_line(answer)},
+        {"result", answer.result},
+        {"memory", answer.memory},
+        {"refused", answer.refused},
+        {"messages", answer.refused ? answer.messages : answer.shown_lines},
+        {"lines", answer.shown_lines},
+        {"refusals", refusals},
+        {"vectors", vectors},
+    };
+    return dump(json);
+}
+
+std::string error_json(std::string_view message) {
+    return dump(Json{{"error", message}});
+}
+
+std::string health_json() {
+    return dump(Json{{"status", "ok"}, {"version", TOLMARK_VERSION_STRING}});
+}
+
+ApiReply calculate(std::string_view body, const Computation& compute, Deadline deadline) {
+    if (body.size() > max_body_bytes)
+        return {413,
+                error_json("the body is larger than " + std::to_string(max_body_bytes) + " bytes")};
+    ParsedBody parsed = parse_calculate_body(body);
+    if (!parsed.fields)
+        return {400, error_json(parsed.error)};
+    const FieldsAnswer answer = compute(*parsed.fields, deadline);
+    // The engine gives up cooperatively once the deadline passes; an answer that came in late
+    // anyway is not given either, so that the limit holds whatever the computation does.
+    if (answer.timed_out || std::chrono::steady_clock::now() > deadline)
+        return {503, error_json("the computation took longer than its time limit")};
+    return {200, answer_json(*parsed.fields, answer)};
+}
+
+}  // namespace tolmark

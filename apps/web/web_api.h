@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tolmark/request_fields.h"
+
+namespace tolmark {
+
+// The web edition's API without HTTP: a JSON body in, a status and a JSON body out. Pure, so
+// that tests and the fuzz target call it directly.
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Answers one request before the deadline; the engine's `answer_request`, or a stand-in.
+using Computation = std::function<FieldsAnswer(const RequestFields&, Deadline)>;
+
+constexpr std::size_t max_body_bytes = 64 * 1024;
+constexpr std::size_t max_terms_per_field = 2000;
+
+// The JSON field names, in the batch edition's line order.
+extern const char* const request_field_names[11];
+
+struct ApiReply {
+    int status = 200;
+    std::string body;  // a JSON document
+};
+
+// The body's fields, or the reason it is refused (naming the field).
+struct ParsedBody {
+    std::optional<RequestFields> fields;
+    std::string error;
+};
+ParsedBody parse_calculate_body(std::string_view body);
+
+// Terms as the engine will split them: runs between blanks and commas that hold something
+// the validation keeps. An upper bound, counted without reading the terms.
+std::size_t count_terms(std::string_view field);
+
+// A refusal message with the request field it is about.
+struct Refusal {
+    std::string field;
+    std::string message;
+};
+std::vector<Refusal> refusals_of(const RequestFields& fields,
+                                 const std::vector<std::string>& messages);
+
+// The 200 answer of a computed request.
+std::string answer_json(const RequestFields& fields, const FieldsAnswer& answer);
+
+std::string error_json(std::string_view message);
+std::string health_json();
+
+// POST /api/v1/calculate: 200 with the answer, 400 or 413 for a body that is refused, 503 when
+// the computation passes the deadline.
+ApiReply calculate(std::string_view body, const Computation& compute, Deadline deadline);
+
+}  // namespace tolmark

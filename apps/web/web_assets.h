@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace tolmark {
+
+// One file of the page as compiled in: its URL path ("/index.html") and its bytes.
+struct RawAsset {
+    const char* path;
+    const unsigned char* bytes;
+    std::size_t size;
+};
+
+// Every file under web/public/ at build time (generated unit).
+std::span<const RawAsset> raw_web_assets();
+
+struct WebAsset {
+    std::string_view path;
+    std::string_view content_type;
+    std::string_view body;
+};
+
+// The asset served at a URL path; "/" serves "/index.html".
+std::optional<WebAsset> find_web_asset(std::string_view path);
+
+// The Content-Type for a file name, by its extension; unknown ones are served as bytes.
+std::string_view content_type_for(std::string_view path);
+
+}  // namespace tolmark

@@ -1,0 +1,442 @@
+#include "web/web_server.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "web/web_assets.h"
+
+namespace tolmark {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view calculate_path = "/api/v1/calculate";
+constexpr std::string_view health_path = "/api/v1/health";
+// A chunked body past the limit is read and dropped, so that the client still gets its 413;
+// one that goes on much longer than that is cut off.
+constexpr std::size_t max_discarded_bytes = 16 * max_body_bytes;
+
+// One request, from its first line to its completion.
+struct RequestContext {
+    Clock::time_point started = Clock::now();
+    std::string method;
+    std::string path;
+    std::string body;
+    std::size_t body_bytes = 0;
+    bool waiting_for_body = false;
+    MHD_Connection* connection = nullptr;
+    std::optional<ApiReply> reply;  // set by a worker before the connection is resumed
+    unsigned status = 0;
+};
+
+// Workers computing answers, fed by a queue of bounded length.
+class WorkerPool {
+  public:
+    WorkerPool(unsigned threads, std::size_t capacity, std::function<void(RequestContext&)> run)
+        : capacity_(capacity), run_(std::move(run)) {
+        for (unsigned i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~WorkerPool() { stop(); }
+
+    // Holds a place in the queue; false when it is full.
+    bool reserve() {
+        std::lock_guard lock(mutex_);
+        if (stopping_ || queue_.size() + reserved_ >= capacity_)
+            return false;
+        ++reserved_;
+        return true;
+    }
+    // Fills a held place.
+    void push(RequestContext* request) {
+        {
+            std::lock_guard lock(mutex_);
+            --reserved_;
+            queue_.push_back(request);
+        }
+        wake_.notify_one();
+    }
+    // Lets the queued work finish, then ends the threads.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+  private:
+    void work() {
+        while (true) {
+            RequestContext* request = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                request = queue_.front();
+                queue_.pop_front();
+            }
+            run_(*request);
+        }
+    }
+
+    const std::size_t capacity_;
+    const std::function<void(RequestContext&)> run_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<RequestContext*> queue_;
+    std::size_t reserved_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+struct Header {
+    const char* name;
+    std::string value;
+};
+
+// Control characters and bytes outside ASCII in a client's path would let it forge log lines.
+std::string loggable(std::string_view text) {
+    constexpr std::size_t longest = 200;
+    std::string shown;
+    for (char c : text.substr(0, longest))
+        shown += (c < 0x20 || c == 0x7f) ? '?' : c;
+    if (text.size() > longest)
+        shown += "...";
+    return shown;
+}
+
+std::string utc_now() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  static_cast<int>(millis));
+    return text;
+}
+
+bool is_get_or_head(std::string_view method) {
+    return method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD;
+}
+
+}  // namespace
+
+struct WebServer::Impl {
+    WebServerOptions options;
+    int listen_socket = -1;
+    std::uint16_t bound_port = 0;
+    MHD_Daemon* daemon = nullptr;
+    std::unique_ptr<WorkerPool> pool;
+    std::atomic<int> in_flight{0};
+    std::mutex drained_mutex;
+    std::condition_variable drained;
+    std::mutex log_mutex;
+
+    explicit Impl(WebServerOptions given) : options(std::move(given)) {
+        if (!options.compute) {
+            options.compute = [](const RequestFields& fields, Deadline deadline) {
+                return answer_request(fields, deadline);
+            };
+        }
+        if (options.threads == 0)
+            options.threads = std::max(1u, std::thread::hardware_concurrency());
+    }
+
+    void open_listen_socket();
+    void compute(RequestContext& request);
+    MHD_Result handle(MHD_Connection* connection, const char* url, const char* method,
+                      const char* upload_data, size_t* upload_data_size, void** context);
+    MHD_Result first_call(RequestContext& request);
+    void completed(RequestContext* request);
+
+    MHD_Result respond(RequestContext& request, unsigned status, std::string_view content_type,
+                       std::string_view body, bool persistent,
+                       const std::vector<Header>& extra = {});
+    MHD_Result respond_json(RequestContext& request, unsigned status, const std::string& body,
+                            const std::vector<Header>& extra = {}) {
+        return respond(request, status, "application/json", body, false, extra);
+    }
+    MHD_Result respond_error(RequestContext& request, unsigned status, std::string_view message,
+                             const std::vector<Header>& extra = {}) {
+        return respond_json(request, status, error_json(message), extra);
+    }
+
+    static MHD_Result on_request(void* self, MHD_Connection* connection, const char* url,
+                                 const char* method, const char* /*version*/,
+                                 const char* upload_data, size_t* upload_data_size,
+                                 void** context) {
+        return static_cast<Impl*>(self)->handle(connection, url, method, upload_data,
+                                                upload_data_size, context);
+    }
+    static void on_completed(void* self, MHD_Connection* /*connection*/, void** context,
+                             MHD_RequestTerminationCode /*why*/) {
+        auto* request = static_cast<RequestContext*>(*context);
+        *context = nullptr;
+        if (request != nullptr)
+            static_cast<Impl*>(self)->completed(request);
+    }
+};
+
+void WebServer::Impl::open_listen_socket() {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (inet_pton(AF_INET, options.host.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(options.port);
+        length = sizeof *v4;
+    } else if (inet_pton(AF_INET6, options.host.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(options.port);
+        length = sizeof *v6;
+    } else {
+        throw std::runtime_error("not a numeric IP address: " + options.host);
+    }
+    listen_socket = socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listen_socket < 0)
+        throw std::runtime_error(std::string("cannot open a socket: ") + std::strerror(errno));
+    const int on = 1;
+    setsockopt(listen_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(listen_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listen_socket, SOMAXCONN) != 0) {
+        const std::string reason = std::strerror(errno);
+        close(listen_socket);
+        listen_socket = -1;
+        throw std::runtime_error("cannot listen on " + options.host + " port " +
+                                 std::to_string(options.port) + ": " + reason);
+    }
+    sockaddr_storage bound{};
+    socklen_t bound_length = sizeof bound;
+    getsockname(listen_socket, reinterpret_cast<sockaddr*>(&bound), &bound_length);
+    bound_port =
+        ntohs(bound.ss_family == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound)->sin_port
+                                         : reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+}
+
+void WebServer::Impl::compute(RequestContext& request) {
+    const Deadline deadline = Clock::now() + options.deadline;
+    try {
+        request.reply = calculate(request.body, options.compute, deadline);
+    } catch (const std::exception&) {
+        // Only a fault of this program gets here; the client is not to blame.
+        request.reply = ApiReply{500, error_json("internal error")};
+    }
+    MHD_resume_connection(request.connection);
+}
+
+MHD_Result WebServer::Impl::respond(RequestContext& request, unsigned status,
+                                    std::string_view content_type, std::string_view body,
+                                    bool persistent, const std::vector<Header>& extra) {
+    MHD_Response* response = MHD_create_response_from_buffer(
+        body.size(), const_cast<char*>(body.data()),
+        persistent ? MHD_RESPMEM_PERSISTENT : MHD_RESPMEM_MUST_COPY);
+    if (response == nullptr)
+        return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
+                            std::string(content_type).c_str());
+    MHD_add_response_header(response, "Content-Security-Policy", "default-src 'self'");
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
+    // The page may be revalidated; answers of the API are never stored.
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL,
+                            persistent ? "no-cache" : "no-store");
+    for (const Header& header : extra)
+        MHD_add_response_header(response, header.name, header.value.c_str());
+    request.status = status;
+    const MHD_Result queued = MHD_queue_response(request.connection, status, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+MHD_Result WebServer::Impl::first_call(RequestContext& request) {
+    const std::string& path = request.path;
+    const std::string& method = request.method;
+    if (path == calculate_path) {
+        if (method != MHD_HTTP_METHOD_POST)
+            return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
+                                 "method " + loggable(method) + " not allowed; use POST",
+                                 {{MHD_HTTP_HEADER_ALLOW, "POST"}});
+        const char* length = MHD_lookup_connection_value(request.connection, MHD_HEADER_KIND,
+                                                         MHD_HTTP_HEADER_CONTENT_LENGTH);
+        std::size_t declared = 0;
+        if (length != nullptr &&
+            std::from_chars(length, length + std::strlen(length), declared).ec == std::errc{} &&
+            declared > max_body_bytes)
+            return respond_error(
+                request, MHD_HTTP_CONTENT_TOO_LARGE,
+                "the body is larger than " + std::to_string(max_body_bytes) + " bytes");
+        request.waiting_for_body = true;
+        return MHD_YES;
+    }
+    const bool get_or_head = is_get_or_head(method);
+    if (path == health_path) {
+        if (!get_or_head)
+            return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
+                                 "method " + loggable(method) + " not allowed; use GET",
+                                 {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
+        return respond_json(request, MHD_HTTP_OK, health_json());
+    }
+    const std::optional<WebAsset> asset =
+        path.starts_with("/api/") ? std::nullopt : find_web_asset(path);
+    if (!asset)
+        return respond_error(request, MHD_HTTP_NOT_FOUND, "no such path: " + loggable(path));
+    if (!get_or_head)
+        return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
+                             "method " + loggable(method) + " not allowed; use GET",
+                             {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
+    return respond(request, MHD_HTTP_OK, asset->content_type, asset->body, true);
+}
+
+MHD_Result WebServer::Impl::handle(MHD_Connection* connection, const char* url, const char* method,
+                                   const char* upload_data, size_t* upload_data_size,
+                                   void** context) {
+    auto* request = static_cast<RequestContext*>(*context);
+    if (request == nullptr) {
+        request = new RequestContext;
+        request->method = method;
+        request->path = url;
+        request->connection = connection;
+        *context = request;
+        ++in_flight;
+        return first_call(*request);
+    }
+    if (request->reply) {
+        const ApiReply reply = std::move(*request->reply);
+        request->reply.reset();
+        return respond_json(*request, reply.status, reply.body);
+    }
+    if (*upload_data_size > 0) {
+        request->body_bytes += *upload_data_size;
+        if (request->body_bytes <= max_body_bytes)
+            request->body.append(upload_data, *upload_data_size);
+        else
+            request->body.clear();
+        *upload_data_size = 0;
+        return request->body_bytes > max_discarded_bytes ? MHD_NO : MHD_YES;
+    }
+    if (!request->waiting_for_body)
+        return MHD_YES;  // answered already
+    request->waiting_for_body = false;
+    if (request->body_bytes > max_body_bytes)
+        return respond_error(
+            *request, MHD_HTTP_CONTENT_TOO_LARGE,
+            "the body is larger than " + std::to_string(max_body_bytes) + " bytes");
+    if (!pool->reserve())
+        return respond_error(*request, MHD_HTTP_SERVICE_UNAVAILABLE,
+                             "every worker is busy; try again shortly",
+                             {{MHD_HTTP_HEADER_RETRY_AFTER, "1"}});
+    // Suspended before a worker can see it, so that the worker's resume always follows.
+    MHD_suspend_connection(connection);
+    pool->push(request);
+    return MHD_YES;
+}
+
+void WebServer::Impl::completed(RequestContext* request) {
+    if (options.log != nullptr) {
+        const auto micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->started)
+                .count();
+        const std::string status = request->status ? std::to_string(request->status) : "-";
+        const std::string line = utc_now() + " " + loggable(request->method) + " " +
+                                 loggable(request->path) + " " + status + " " +
+                                 std::to_string(micros) + "us\n";
+        std::lock_guard lock(log_mutex);
+        std::fwrite(line.data(), 1, line.size(), options.log);
+        std::fflush(options.log);
+    }
+    delete request;
+    if (--in_flight == 0) {
+        std::lock_guard lock(drained_mutex);
+        drained.notify_all();
+    }
+}
+
+WebServer::WebServer(WebServerOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+WebServer::~WebServer() {
+    stop();
+}
+
+void WebServer::start() {
+    Impl& impl = *impl_;
+    impl.open_listen_socket();
+    impl.pool =
+        std::make_unique<WorkerPool>(impl.options.threads, impl.options.queue_capacity,
+                                     [&impl](RequestContext& request) { impl.compute(request); });
+    impl.daemon = MHD_start_daemon(
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
+        &Impl::on_request, &impl, MHD_OPTION_LISTEN_SOCKET, impl.listen_socket,
+        MHD_OPTION_CONNECTION_LIMIT, impl.options.max_connections, MHD_OPTION_CONNECTION_TIMEOUT,
+        impl.options.idle_timeout_seconds, MHD_OPTION_NOTIFY_COMPLETED, &Impl::on_completed, &impl,
+        MHD_OPTION_END);
+    if (impl.daemon == nullptr) {
+        impl.pool.reset();
+        close(impl.listen_socket);
+        impl.listen_socket = -1;
+        throw std::runtime_error("cannot start the HTTP server");
+    }
+}
+
+std::uint16_t WebServer::port() const {
+    return impl_->bound_port;
+}
+
+std::string WebServer::url() const {
+    const std::string& host = impl_->options.host;
+    const bool v6 = host.find(':') != std::string::npos;
+    return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port()) + "/";
+}
+
+void WebServer::stop() {
+    Impl& impl = *impl_;
+    if (impl.daemon == nullptr)
+        return;
+    // No new connections from here on; the listening socket is ours to close.
+    const MHD_socket listening = MHD_quiesce_daemon(impl.daemon);
+    if (listening != MHD_INVALID_SOCKET)
+        close(listening);
+    {
+        // Requests in flight are answered; a computation cannot outlast its deadline by much,
+        // so the wait is bounded by it.
+        std::unique_lock lock(impl.drained_mutex);
+        impl.drained.wait_for(lock, impl.options.deadline + std::chrono::seconds(5),
+                              [&impl] { return impl.in_flight == 0; });
+    }
+    // Every suspended connection is resumed by its worker before the daemon may stop.
+    impl.pool->stop();
+    MHD_stop_daemon(impl.daemon);
+    impl.daemon = nullptr;
+    impl.pool.reset();
+    impl.listen_socket = -1;
+}
+
+}  // namespace tolmark

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "tolmark/sign.h"
+#include "tolmark/term.h"
+
+namespace tolmark {
+
+// A value of up to four components (plain, i, j, k): a magnitude and a sign each. `single`
+// marks a magnitude held in 32 bits (a quotient of equation division): its rounding and
+// number text are those of a float.
+struct ComponentVector {
+    std::array<double, 4> mags{0, 0, 0, 0};
+    std::array<Sign, 4> signs{Sign::untouched, Sign::untouched, Sign::untouched, Sign::untouched};
+    std::array<bool, 4> single{false, false, false, false};
+};
+
+// Magnitudes 0, every component untouched.
+ComponentVector cleared_vector();
+
+// The start of the working vectors of division and roots: magnitudes 0, signs "^".
+ComponentVector working_vector();
+
+// Adds a term `magnitude` `sign` to `component`: an untouched component takes the sign; the
+// other sign takes away, and a magnitude that goes below 0 turns the component over.
+ComponentVector& add_term(ComponentVector& vector, double magnitude, Sign sign, int component);
+
+// Every value term added into a cleared vector; Counters are skipped.
+ComponentVector accumulate_terms(const std::vector<Term>& terms);
+
+// The signed sum of two vectors over the first `dim` components.
+ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVector& second,
+                                int dim);
+
+// The value of a component as a signed number (up positive).
+double signed_value(const ComponentVector& vector, int component);
+
+// True when every magnitude is 0 (an axis with no direction).
+bool is_zero(const ComponentVector& vector);
+
+// True when the magnitudes of the first `count` components are finite.
+bool in_range(const ComponentVector& vector, int count = 4);
+
+}  // namespace tolmark

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "tolmark/component_vector.h"
+
+namespace tolmark {
+
+// Magnitudes below this are shown, and kept, as 0.
+constexpr double display_threshold = 0.00001;
+
+// The vector written as a sum of terms ("2.5^ + 3iv"), or "0" when its magnitudes over the
+// first `dim` components add up to 0. Sets magnitudes below the display threshold to 0 and
+// rounds the others to `round_factor` decimals, in the caller's vector: what is shown is what
+// is kept.
+std::string render_vector(ComponentVector& vector, int dim);
+
+// The text of a memory vector: "3.0^ 2.5iv " (positional digits, so that it reads back).
+std::string memory_text(const ComponentVector& memory, int dim);
+
+}  // namespace tolmark

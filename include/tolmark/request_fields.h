@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tolmark {
+
+// One stateless request by its eleven named fields, each exactly as received (the batch
+// edition's eleven lines; the web edition's JSON fields). The caller carries the previous
+// result and the memory.
+struct RequestFields {
+    std::string dimension;
+    std::string operation;
+    std::string operator_text;
+    std::string operand;
+    std::string expression;
+    std::string power;
+    std::string axis;
+    std::string value;
+    std::string degrees;
+    std::string result;
+    std::string memory;
+};
+
+// What one stateless request produces.
+struct FieldsAnswer {
+    std::string result;  // the result text of the answer line (the messages when refused)
+    std::string memory;  // the memory text of the answer line, to carry into the next request
+    bool refused = false;
+    // The computation passed its deadline: nothing was answered.
+    bool timed_out = false;
+    // Refusal messages in the order of the checks, each with its own ending.
+    std::vector<std::string> messages;
+    // Lines the operation showed before the answer line (trace lines, the no-solution line),
+    // without their line breaks.
+    std::vector<std::string> shown_lines;
+    // Signed components ("^" positive, "v" negative), one per component of the dimension, of
+    // the values the request took and gave: "operator", "operand", "expression", "axis",
+    // "value", "result", "memory" (each only when the operation takes or gives it).
+    std::map<std::string, std::vector<double>> vectors;
+    // Every root a Root request showed, in the order shown, as signed components.
+    std::vector<std::vector<double>> roots;
+};
+
+// Checks the request and, when it passes, computes it before `deadline`.
+FieldsAnswer answer_request(
+    const RequestFields& fields,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+
+// The answer line of the batch edition, without its final line break:
+// "Result: " + " " + result + " " + "Memory:" + " " + memory.
+std::string answer_line(const FieldsAnswer& answer);
+
+}  // namespace tolmark

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "tolmark/opposite_values.h"
+#include "tolmark/sign.h"
+
+namespace tolmark {
+
+// One term of an input line, read once where the line comes in: a magnitude with an Opposite
+// Value ("2.5i^"), or a bare Counter ("7").
+struct Term {
+    enum class Kind : unsigned char { value, counter };
+    Kind kind = Kind::value;
+    double magnitude = 0;
+    // Of a value only.
+    Sign sign = Sign::up;
+    int component = 0;
+
+    bool is_counter() const { return kind == Kind::counter; }
+    OppositeValue opposite() const { return {component, sign}; }
+};
+
+// Reads one term text such as "2.5i^", "v" (magnitude 1) or the Counter "7". Nothing when
+// the magnitude is not a finite number or what follows it is not an Opposite Value.
+std::optional<Term> read_term(std::string_view text);
+
+// True for a non-empty text of the digits 0 to 9 only (a power, whole degrees).
+bool is_whole_number(std::string_view text);
+
+// Length of the magnitude at the start of a term: "\d*[.]?\d*", with an exponent ("e", an
+// optional sign, digits) when it holds a digit. "2.5e-3i^" gives 6.
+size_t magnitude_length(std::string_view term);
+
+// Reads a decimal magnitude text such as "5", "5.", ".5", "2.25", "1e3" or "2.5E-3". Gives
+// nothing when the text is not such a number or its value does not fit a finite double (one
+// too small to hold reads as 0).
+std::optional<double> read_magnitude(std::string_view text);
+
+}  // namespace tolmark

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "operations/engine.h"
-
-// "+": accumulates every Operator term and then every Operand term into the result.
-Answer add_values(const Request& request, Session& session);

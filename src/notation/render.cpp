@@ -1,0 +1,54 @@
+#include "tolmark/render.h"
+
+#include <cmath>
+
+#include "notation/number_text.h"
+#include "tolmark/opposite_values.h"
+
+namespace tolmark {
+
+std::string render_vector(ComponentVector& vector, int dim) {
+    std::string rendered;
+    for (int c = 0; c < 4; ++c) {
+        double& m = vector.mags[c];
+        if (m < display_threshold)
+            m = 0;
+        std::string text;
+        if (vector.single[c]) {
+            const float rounded = round_to_factor(static_cast<float>(m));
+            m = rounded;
+            text = number_text(rounded);
+        } else {
+            m = round_to_factor(m);
+            text = number_text(m);
+        }
+        if (m == 0)
+            continue;
+        if (!rendered.empty())
+            rendered += " + ";
+        rendered.append(trimmed_text(text))
+            .append(component_letter(c))
+            .append(sign_text(vector.signs[c]));
+    }
+    double sum = 0;
+    for (int c = 0; c < dim; ++c)
+        sum += vector.mags[c];
+    if (sum == 0)
+        rendered = "0";
+    return rendered;
+}
+
+std::string memory_text(const ComponentVector& memory, int dim) {
+    std::string text;
+    for (int c = 0; c < dim; ++c) {
+        if (memory.mags[c] == 0 || !std::isfinite(memory.mags[c]))
+            continue;
+        text.append(positional_text(memory.mags[c], memory.single[c]))
+            .append(component_letter(c))
+            .append(sign_text(memory.signs[c]))
+            .append(" ");
+    }
+    return text;
+}
+
+}  // namespace tolmark

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tolmark/engine.h"
+#include "tolmark/component_vector.h"
+#include "notation/dimension_tables.h"
+
+namespace tolmark {
+
+// Accumulates the product magnitude1 * magnitude2 with `sign` on `component` of `vector`. An
+// exact cancellation leaves magnitude 0 with sign "^".
+ComponentVector& add_product(ComponentVector& vector, double magnitude1, double magnitude2,
+                             Sign sign, int component);
+
+// "*": every Operator term times every Operand term, in the order written, summed into the
+// result. A Counter scales the Operand's terms; otherwise the product table of the session's
+// dimension gives each product's Opposite Value.
+Answer multiply(const Request& request, Session& session);
+
+}  // namespace tolmark

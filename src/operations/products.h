@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tolmark/engine.h"
+#include "tolmark/component_vector.h"
+#include "tolmark/term.h"
+
+namespace tolmark {
+
+// The dot product of two term sequences: every pair of terms on the same component, its
+// signed product rounded to `round_factor` decimals, summed in the order written. The sum
+// itself is not rounded again.
+double dot_product_of(const std::vector<Term>& first, const std::vector<Term>& second);
+
+// "6.0" above 0, "6.0-" below 0, "0\n\n" for 0.
+std::string dot_text(double dot);
+
+// The cross product (R3, R4) of two vectors. Only components that received a term in both
+// take part. In R3 result components below the display threshold are cleared.
+ComponentVector cross_product_of(const ComponentVector& first, const ComponentVector& second,
+                                 int dim);
+
+// "Dot": shows the dot text of the Operator and the Operand.
+Answer dot_product(const Request& request, Session& session);
+
+// "Cross": the cross product of the Operator and the Operand.
+Answer cross_product(const Request& request, Session& session);
+
+}  // namespace tolmark
