@@ -407,7 +407,7 @@ test('a reload keeps the memory, the last result and the tape, and they go into 
 });
 
 test('the help shows the console edition\'s help text', async () => {
-  const source = readFileSync(join(here, '..', '..', 'frontends', 'interactive.cpp'), 'utf8');
+  const source = readFileSync(join(here, '..', '..', 'apps', 'console', 'interactive.cpp'), 'utf8');
   const array = source.match(/help_lines\[\]\s*=\s*\{([\s\S]*?)\n\};/)[1];
   // Adjacent literals make one line; the lines are joined by line breaks.
   const text = [...array.matchAll(/((?:"(?:[^"\\]|\\.)*"\s*)+),/g)]
