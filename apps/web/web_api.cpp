@@ -108,6 +108,11 @@ ParsedBody parse_calculate_body(std::string_view body) {
         parsed.error = "malformed JSON: a number out of range";
         return parsed;
     }
+    return parse_request_object(json);
+}
+
+ParsedBody parse_request_object(const nlohmann::ordered_json& json) {
+    ParsedBody parsed;
     if (!json.is_object()) {
         parsed.error = "the body must be a JSON object of request fields";
         return parsed;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ struct ParsedBody {
     std::string error;
 };
 ParsedBody parse_calculate_body(std::string_view body);
+// The same checks on a body already parsed: an object of request fields, each a string.
+ParsedBody parse_request_object(const nlohmann::ordered_json& json);
 
 // Terms as the engine will split them: runs between blanks and commas that hold something
 // the validation keeps. An upper bound, counted without reading the terms.
