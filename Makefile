@@ -65,3 +65,11 @@ bench-web: bootstrap
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j$(JOBS) --target tolmark-web
 	scripts/bench_web $(BUILD)
+
+# Bulk benchmark: a million mixed requests through `tolmark-batch --jsonl`, against one process
+# per request on 1,000 of them.
+.PHONY: bench-bulk
+bench-bulk: bootstrap
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j$(JOBS) --target tolmark-batch
+	bench/bench_bulk.sh $(BUILD)/tolmark-batch 1000000

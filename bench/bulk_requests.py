@@ -2,6 +2,7 @@
 """Writes N mixed requests as JSON Lines: every operation, R1 to R3, no R3 cube roots.
 
 Usage: bulk_requests.py N [SEED] > requests.jsonl
+       bulk_requests.py N SEED --batch-files FOLDER   (the same requests, one 11-line file each)
 """
 import json
 import random
@@ -44,9 +45,19 @@ def request(rng, number):
     return fields
 
 
+FIELDS = ["dimension", "operation", "operator", "operand", "expression", "power", "axis",
+          "value", "degrees", "result", "memory"]
+
+
 def main():
     count = int(sys.argv[1])
     rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 1)
+    if len(sys.argv) > 4 and sys.argv[3] == "--batch-files":
+        for number in range(1, count + 1):
+            fields = request(rng, number)
+            with open("%s/%07d.in" % (sys.argv[4], number), "w") as out:
+                out.write("".join(fields.get(name, "") + "\n" for name in FIELDS))
+        return
     out = sys.stdout
     for number in range(1, count + 1):
         out.write(json.dumps(request(rng, number), separators=(",", ":")) + "\n")
