@@ -33,11 +33,17 @@ function(tolmark_library target kind export_name)
 endfunction()
 
 tolmark_library(tolmark_engine STATIC engine)
-tolmark_library(tolmark_engine_shared SHARED engine_shared)
-set_target_properties(tolmark_engine_shared PROPERTIES
-  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+set(TOLMARK_LIBRARIES tolmark_engine)
+# The fuzzers link the static library alone; a shared one built with their instrumentation
+# would serve nobody.
+if(NOT TOLMARK_FUZZ)
+  tolmark_library(tolmark_engine_shared SHARED engine_shared)
+  set_target_properties(tolmark_engine_shared PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  list(APPEND TOLMARK_LIBRARIES tolmark_engine_shared)
+endif()
 
-install(TARGETS tolmark_engine tolmark_engine_shared EXPORT TolmarkTargets
+install(TARGETS ${TOLMARK_LIBRARIES} EXPORT TolmarkTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/tolmark ${CMAKE_BINARY_DIR}/include/tolmark
@@ -55,5 +61,6 @@ install(FILES ${CMAKE_BINARY_DIR}/TolmarkConfig.cmake ${CMAKE_BINARY_DIR}/Tolmar
 # pkg-config: the prefix is found from where the file lies, so that an install with
 # `cmake --install --prefix` elsewhere is still right.
 file(RELATIVE_PATH TOLMARK_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" TOLMARK_PC_TO_PREFIX "${TOLMARK_PC_TO_PREFIX}")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/tolmark.pc.in ${CMAKE_BINARY_DIR}/tolmark.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/tolmark.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -103,42 +103,45 @@ struct WithOptions {
     }
 };
 
+// What the takers stored, in one line: "host port expression quiet".
+std::string settings(const WithOptions& with) {
+    return with.host + " " + std::to_string(with.port) + " " + with.expression + " " +
+           (with.quiet ? "quiet" : "-");
+}
+
 TEST(CommandLine, OptionsOfTheTableTakeTheirValues) {
     struct Case {
         std::vector<std::string> arguments;
         std::optional<int> status;
-        std::string err;  // the words between "tolmark-x: " and "; try ..."
-        std::string host = "default";
-        unsigned long port = 8080;
-        std::string expression;
-        bool quiet = false;
+        std::string err;       // the words between "tolmark-x: " and "; try ..."
+        std::string settings;  // as settings() shows them, when the arguments are taken
     };
     const Case cases[] = {
-        {{"--port", "80"}, std::nullopt, "", "default", 80},
-        {{"--port=0"}, std::nullopt, "", "default", 0},
-        {{"--host", "::1", "--port", "65535"}, std::nullopt, "", "::1", 65535},
-        {{"--host="}, std::nullopt, "", ""},
-        {{"--host", "--port"}, std::nullopt, "", "--port"},  // a value may look like an option
-        {{"-e", "2^ + 1v"}, std::nullopt, "", "default", 8080, "2^ + 1v"},
-        {{"-e2^"}, std::nullopt, "", "default", 8080, "2^"},
-        {{"--expression=-1^"}, std::nullopt, "", "default", 8080, "-1^"},
-        {{"-q"}, std::nullopt, "", "default", 8080, "", true},
-        {{"--quiet", "--port", "1"}, std::nullopt, "", "default", 1, "", true},
-        {{"--port"}, 2, "--port needs a value"},
-        {{"-e"}, 2, "--expression needs a value"},
-        {{"--port", "70000"}, 2, "--port takes a number from 0 to 65535"},
-        {{"--port", "-1"}, 2, "--port takes a number from 0 to 65535"},
-        {{"--port", ""}, 2, "--port takes a number from 0 to 65535"},
-        {{"--port", "0x10"}, 2, "--port takes a number from 0 to 65535"},
-        {{"--port", "99999999999999999999"}, 2, "--port takes a number from 0 to 65535"},
-        {{"--quiet=yes"}, 2, "--quiet takes no value"},
-        {{"-qq"}, 2, "unknown option '-qq'"},
-        {{"--po", "80"}, 2, "unknown option '--po'"},
-        {{"--portx=1"}, 2, "unknown option '--portx=1'"},
-        {{"--port", "80", "extra"}, 2, "unexpected argument 'extra'"},
-        {{"--port", "70000", "--help"}, 2, "--port takes a number from 0 to 65535"},
-        {{"--port", "80", "--help"}, 0, ""},
-        {{"-V", "--host", "h"}, 0, "", "h"},
+        {{"--port", "80"}, std::nullopt, "", "default 80  -"},
+        {{"--port=0"}, std::nullopt, "", "default 0  -"},
+        {{"--host", "::1", "--port", "65535"}, std::nullopt, "", "::1 65535  -"},
+        {{"--host="}, std::nullopt, "", " 8080  -"},
+        {{"--host", "--port"}, std::nullopt, "", "--port 8080  -"},  // a value may look like one
+        {{"-e", "2^ + 1v"}, std::nullopt, "", "default 8080 2^ + 1v -"},
+        {{"-e2^"}, std::nullopt, "", "default 8080 2^ -"},
+        {{"--expression=-1^"}, std::nullopt, "", "default 8080 -1^ -"},
+        {{"-q"}, std::nullopt, "", "default 8080  quiet"},
+        {{"--quiet", "--port", "1"}, std::nullopt, "", "default 1  quiet"},
+        {{"--port", "80", "--help"}, 0, "", "default 80  -"},
+        {{"-V", "--host", "h"}, 0, "", "h 8080  -"},
+        {{"--port"}, 2, "--port needs a value", ""},
+        {{"-e"}, 2, "--expression needs a value", ""},
+        {{"--port", "70000"}, 2, "--port takes a number from 0 to 65535", ""},
+        {{"--port", "-1"}, 2, "--port takes a number from 0 to 65535", ""},
+        {{"--port", ""}, 2, "--port takes a number from 0 to 65535", ""},
+        {{"--port", "0x10"}, 2, "--port takes a number from 0 to 65535", ""},
+        {{"--port", "99999999999999999999"}, 2, "--port takes a number from 0 to 65535", ""},
+        {{"--quiet=yes"}, 2, "--quiet takes no value", ""},
+        {{"-qq"}, 2, "unknown option '-qq'", ""},
+        {{"--po", "80"}, 2, "unknown option '--po'", ""},
+        {{"--portx=1"}, 2, "unknown option '--portx=1'", ""},
+        {{"--port", "80", "extra"}, 2, "unexpected argument 'extra'", ""},
+        {{"--port", "70000", "--help"}, 2, "--port takes a number from 0 to 65535", ""},
     };
     for (const Case& c : cases) {
         WithOptions with;
@@ -149,12 +152,9 @@ TEST(CommandLine, OptionsOfTheTableTakeTheirValues) {
         const std::string refusal =
             c.err.empty() ? "" : "tolmark-x: " + c.err + "; try 'tolmark-x --help'\n";
         EXPECT_EQ(err.str(), refusal) << shown;
-        if (c.status == 2)
-            continue;
-        EXPECT_EQ(with.host, c.host) << shown;
-        EXPECT_EQ(with.port, c.port) << shown;
-        EXPECT_EQ(with.expression, c.expression) << shown;
-        EXPECT_EQ(with.quiet, c.quiet) << shown;
+        if (c.status != 2) {
+            EXPECT_EQ(settings(with), c.settings) << shown;
+        }
     }
 }
 

@@ -19,6 +19,9 @@ endif()
 set(special "(T[VIST]|TH|TW|GV|GR|Th[n]?[0-9]+_|Tv[n]?[0-9]+_[n]?[0-9]+_)")
 set(ours_or_library "(7tolmark|St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx|10__cxxabiv1|5Eigen)")
 set(allowed_mangled "^_Z${special}*Z?(N[rVK]*[RO]?)?L?${ours_or_library}")
+# The typeinfo of a function type or a pointer to one (std::function asks for it) declares
+# nothing; its parts are checked where they are defined.
+set(function_typeinfo "^_ZT[IS]P*F")
 # Names that are not mangled: reserved ones (a leading underscore, as the toolchain's start-up
 # and sanitizer symbols have) and compiler-made ones with a dot.
 set(allowed_plain "^(_[^Z]|_$|[.]|[^_].*[.])|^(deregister_tm_clones|register_tm_clones|frame_dummy)$")
@@ -34,7 +37,7 @@ foreach(line IN LISTS lines)
   set(name "${CMAKE_MATCH_1}")
   math(EXPR count "${count} + 1")
   if(name MATCHES "^_Z")
-    if(name MATCHES "${allowed_mangled}")
+    if(name MATCHES "${allowed_mangled}" OR name MATCHES "${function_typeinfo}")
       continue()
     endif()
   elseif(name MATCHES "${allowed_plain}")
