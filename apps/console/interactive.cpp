@@ -15,6 +15,7 @@
 #include "notation/number_text.h"
 #include "tolmark/opposite_values.h"
 #include "tolmark/render.h"
+#include "tolmark/version.h"
 
 namespace tolmark {
 
@@ -141,7 +142,8 @@ std::string local_date_time() {
 void print_banner(Console& console) {
     console.print({"Today's date and time:", local_date_time()});
     console.print({"Welcome to Zarn Numbers and Tolmark  Version:",
-                   "2.0 Online " + std::to_string(console.top_dimension), "\n \n"});
+                   std::string(version) + " Online " + std::to_string(console.top_dimension),
+                   "\n \n"});
     console.print({"               1^ + 1v = 0 \n"});
     console.print({"The Zarn Number system is built upon this basic equation. \n \n"});
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tolmark/version.h"
+
 namespace tolmark {
 
 using Json = nlohmann::ordered_json;
@@ -203,7 +205,7 @@ std::string error_json(std::string_view message) {
 }
 
 std::string health_json() {
-    return dump(Json{{"status", "ok"}, {"version", TOLMARK_VERSION_STRING}});
+    return dump(Json{{"status", "ok"}, {"version", std::string(version)}});
 }
 
 ApiReply calculate(std::string_view body, const Computation& compute, Deadline deadline) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tolmark/version.h"
 #include "web/web_assets.h"
 #include "web/web_server.h"
 #include "tests/web/http_client.h"
@@ -95,7 +96,7 @@ TEST_F(WebServerTest, AnswersACalculationWithTheBatchLineAndSafeHeaders) {
 
     const HttpResponse health = http_request(port_, "GET", "/api/v1/health");
     ASSERT_EQ(health.status, 200);
-    EXPECT_EQ(json::parse(health.body), json({{"status", "ok"}, {"version", "2.0"}}));
+    EXPECT_EQ(json::parse(health.body), json({{"status", "ok"}, {"version", std::string(tolmark::version)}}));
 }
 
 TEST_F(WebServerTest, AnswersEachErrorWithItsStatusAndAJsonReason) {

@@ -2,7 +2,8 @@
 // shown value checked against the API's answer for the same inputs; an accessibility audit;
 // screenshots for people to look at.
 //
-// Usage: node tests/run.mjs PATH/TO/tolmark-web [SCREENSHOT-FOLDER]
+// Usage: node tests/web/browser/run.mjs PATH/TO/tolmark-web [SCREENSHOT-FOLDER]
+// The Node packages are those that web/package-lock.json pins, installed in web/node_modules.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -16,10 +17,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 const executable = process.argv[2];
 const shotFolder = ensureFolder(resolve(process.argv[3] || join(here, '..', 'screenshots')));
 if (!executable) {
-  console.error('usage: node tests/run.mjs PATH/TO/tolmark-web [SCREENSHOT-FOLDER]');
+  console.error('usage: node tests/web/browser/run.mjs PATH/TO/tolmark-web [SCREENSHOT-FOLDER]');
   process.exit(2);
 }
-const require = createRequire(import.meta.url);
+const require = createRequire(join(here, '..', '..', '..', 'web', 'package.json'));
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const WAIT_MS = 30_000;
@@ -407,7 +408,7 @@ test('a reload keeps the memory, the last result and the tape, and they go into 
 });
 
 test('the help shows the console edition\'s help text', async () => {
-  const source = readFileSync(join(here, '..', '..', 'apps', 'console', 'interactive.cpp'), 'utf8');
+  const source = readFileSync(join(here, '..', '..', '..', 'apps', 'console', 'interactive.cpp'), 'utf8');
   const array = source.match(/help_lines\[\]\s*=\s*\{([\s\S]*?)\n\};/)[1];
   // Adjacent literals make one line; the lines are joined by line breaks.
   const text = [...array.matchAll(/((?:"(?:[^"\\]|\\.)*"\s*)+),/g)]
