@@ -229,11 +229,11 @@ TEST(WebApi, RootsAreGivenAsVectors) {
     answer.result = "2^, 2v";
     answer.vectors["expression"] = {4.0};
     answer.roots = {{2.0}, {-2.0}};
-    const json shown = json::parse(answer_json(RequestFields{}, answer));
+    const json shown = json::parse(answer_json(answer));
     EXPECT_EQ(shown["vectors"]["roots"], json({{2.0}, {-2.0}}));
     EXPECT_EQ(shown["vectors"]["expression"], json({4.0}));
     answer.roots.clear();
-    EXPECT_FALSE(json::parse(answer_json(RequestFields{}, answer))["vectors"].contains("roots"));
+    EXPECT_FALSE(json::parse(answer_json(answer))["vectors"].contains("roots"));
 }
 
 TEST(WebApi, LinesAnOperationShowsAreItsMessages) {
