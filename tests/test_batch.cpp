@@ -170,3 +170,47 @@ TEST(BatchStart, AnswersOneLineAndIgnoresWhatFollows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answer lines of mended faults, byte for byte.
+TEST(BatchAnswer, MendedRefusalsByteForByte) {
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"CRLF lines read as LF lines", "1\r\n+\r\n1^\r\n5^\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n",
+         "Result:  6^ Memory: \n"},
+        {"a second carriage return is stray",
+         "1\r\n+\r\n1^\r\n5^\r\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n",
+         "Result:  Error with Operand, Bad Opposite Value input\n Memory: \n"},
+        {"| is no number", "3\nr\n\n\n\n\n\n1^\n90|\n\n\n",
+         "Result:  Error with Degree, \n You did not enter a valid degree\n Memory: \n"},
+        {"a lone |", "3\nr\n\n\n\n\n\n1^\n|\n\n\n",
+         "Result:  Error with Degree, \n You did not enter a valid degree\n Memory: \n"},
+        {"every e is judged", "1\n/\n2 1e3e3^\n4^\n\n\n\n\n\n\n\n",
+         "Result:  Error with Operator, Bad Opposite Value input\n Memory: \n"},
+        {"a stray e comes before the other rules", "2\n+\n1e3e3^ 5 2k^\n1^\n\n\n\n\n\n\n\n",
+         "Result:  Error with Operator, Bad Opposite Value input\n Memory: \n"},
+        {"too few lines", "1\n+\n1^\n",
+         "Result:  Incomplete request: 11 lines expected, 3 received.\n  Memory: \n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run_batch_session(c.request), c.answer) << c.what;
+}
+
+TEST(BatchAnswer, ARefusedRequestKeepsItsResultEmptyAndItsMemory) {
+    RequestFields fields;
+    fields.dimension = "2";
+    fields.operation = "plus";
+    fields.memory = "3^";
+    const FieldsAnswer answer = answer_request(fields);
+    EXPECT_TRUE(answer.refused);
+    EXPECT_EQ(answer.result, "");
+    EXPECT_EQ(answer.memory, "3^");
+    EXPECT_EQ(answer_line(answer), "Result:  Invalid Operation. plus.\n  Memory: 3^");
+}
+
+}  // namespace
