@@ -56,6 +56,8 @@ enum class RefusalCode {
 };
 
 inline constexpr int refusal_code_count = 35;
+static_assert(static_cast<int>(RefusalCode::incomplete_request) + 1 == refusal_code_count,
+              "refusal_code_count counts every code; incomplete_request is the last");
 
 // Every code, in declaration order.
 extern const std::array<RefusalCode, refusal_code_count> all_refusal_codes;
