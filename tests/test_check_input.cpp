@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tolmark/operations.h"
 #include "tests/string_session.h"
 #include "tolmark/check_input.h"
+#include "tolmark/operations.h"
 
 using namespace tolmark;
 
@@ -44,7 +44,7 @@ class CheckInput : public ::testing::Test {
             EXPECT_FALSE(checked.refusal.has_value());
         } else {
             ASSERT_TRUE(checked.refusal.has_value());
-            EXPECT_EQ(checked.refusal->message, c.error);
+            EXPECT_EQ(refusal_text(checked.refusal->code), c.error);
         }
     }
 };
@@ -55,7 +55,7 @@ TEST_F(CheckInput, CleansTheLineIntoTerms) {
         {"2", "+", "(2v + 3iv)", "n", {"2v", "3iv"}, ""},
         {"2", "+", "2^+3i^", "n", {"2^", "3i^"}, ""},
         {"2", "+", "2^\t3i^", "n", {"2^", "3i^"}, ""},
-        {"1", "+", "  1^ ,  2v\r", "n", {"1^", "2v"}, ""},
+        {"1", "+", "  1^ ,  2v", "n", {"1^", "2v"}, ""},
         {"1", "+", "1e5^", "n", {"1e5^"}, ""},
         {"2", "+", "2.5e-3i^", "n", {"2.5e-3i^"}, ""},
         {"1", "+", "1e-05^ ", "y", {"1e-05^"}, ""},  // a recalled exponent-form memory term
@@ -177,7 +177,7 @@ TEST(CheckInputSize, AMegabyteLineIsReadWhole) {
     ASSERT_EQ(checked.texts.size(), (1u << 20) / 3 + 2);
     EXPECT_EQ(checked.texts.back(), "2v");
     const ReadTerms read = read_terms(checked.texts);
-    EXPECT_EQ(read.unreadable, 0);
+    EXPECT_TRUE(read.unreadable.empty());
     EXPECT_EQ(read.terms.size(), checked.texts.size());
 }
 

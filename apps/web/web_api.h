@@ -42,16 +42,9 @@ ParsedBody parse_calculate_body(std::string_view body);
 // the validation keeps. An upper bound, counted without reading the terms.
 std::size_t count_terms(std::string_view field);
 
-// A refusal message with the request field it is about.
-struct Refusal {
-    std::string field;
-    std::string message;
-};
-std::vector<Refusal> refusals_of(const RequestFields& fields,
-                                 const std::vector<std::string>& messages);
-
-// The 200 answer of a computed request.
-std::string answer_json(const RequestFields& fields, const FieldsAnswer& answer);
+// The 200 answer of a request: computed, or refused with one {"code", "field", "message"} per
+// refusal. A refused answer's "result" is empty and its "memory" the memory it was sent.
+std::string answer_json(const FieldsAnswer& answer);
 
 std::string error_json(std::string_view message);
 std::string health_json();

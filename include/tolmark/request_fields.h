@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tolmark/refusal.h"
+
 namespace tolmark {
 
 // One stateless request by its eleven named fields, each exactly as received (the batch
@@ -26,13 +28,13 @@ struct RequestFields {
 
 // What one stateless request produces.
 struct FieldsAnswer {
-    std::string result;  // the result text of the answer line (the messages when refused)
+    std::string result;  // the result text; empty when refused (it goes into the next request)
     std::string memory;  // the memory text of the answer line, to carry into the next request
     bool refused = false;
     // The computation passed its deadline: nothing was answered.
     bool timed_out = false;
-    // Refusal messages in the order of the checks, each with its own ending.
-    std::vector<std::string> messages;
+    // Why the request was refused, in the order of the checks.
+    std::vector<Refusal> refusals;
     // Lines the operation showed before the answer line (trace lines, the no-solution line),
     // without their line breaks.
     std::vector<std::string> shown_lines;
@@ -50,7 +52,11 @@ FieldsAnswer answer_request(
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // The answer line of the batch edition, without its final line break:
-// "Result: " + " " + result + " " + "Memory:" + " " + memory.
+// "Result: " + " " + result + " " + "Memory:" + " " + memory, where a refused request's result
+// text is its refusals' messages, each with its own ending.
 std::string answer_line(const FieldsAnswer& answer);
+
+// The answer of a request of fewer than eleven lines.
+FieldsAnswer incomplete_request_answer(int lines_received);
 
 }  // namespace tolmark

@@ -229,11 +229,11 @@ TEST(WebApi, RootsAreGivenAsVectors) {
     answer.result = "2^, 2v";
     answer.vectors["expression"] = {4.0};
     answer.roots = {{2.0}, {-2.0}};
-    const json shown = json::parse(answer_json(RequestFields{}, answer));
+    const json shown = json::parse(answer_json(answer));
     EXPECT_EQ(shown["vectors"]["roots"], json({{2.0}, {-2.0}}));
     EXPECT_EQ(shown["vectors"]["expression"], json({4.0}));
     answer.roots.clear();
-    EXPECT_FALSE(json::parse(answer_json(RequestFields{}, answer))["vectors"].contains("roots"));
+    EXPECT_FALSE(json::parse(answer_json(answer))["vectors"].contains("roots"));
 }
 
 TEST(WebApi, LinesAnOperationShowsAreItsMessages) {
@@ -366,6 +366,52 @@ TEST(WebApi, AComputationPastItsDeadlineIsNotAnswered) {
         EXPECT_EQ(reply.status, 503);
         EXPECT_TRUE(json::parse(reply.body).contains("error"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One Refusal in the program: the API's is the engine's.
+static_assert(std::is_same_v<decltype(Refusal::code), RefusalCode>);
+static_assert(std::is_same_v<decltype(Refusal::field), Field>);
+
+// A refused answer can be sent back as it came: its result is empty (the answer line keeps the
+// text), its memory the memory sent, and every message a single clean line.
+TEST(WebApi, ARefusedAnswerCanBeSentBack) {
+    const ApiReply reply =
+        calculate(R"({"dimension":"2","operation":"plus","memory":"3^"})", engine, in_a_minute());
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const json answer = json::parse(reply.body);
+    EXPECT_TRUE(answer["refused"].get<bool>());
+    EXPECT_EQ(answer["result"], "");
+    EXPECT_EQ(answer["memory"], "3^");
+    EXPECT_EQ(answer["answer"], "Result:  Invalid Operation. plus.\n  Memory: 3^");
+    EXPECT_EQ(answer["messages"], json({"Invalid Operation. plus."}));
+    EXPECT_EQ(answer["refusals"], json::parse(R"([{"code":"invalid_operation","field":"operation",)"
+                                              R"("message":"Invalid Operation. plus."}])"));
+
+    json back = {{"dimension", "2"}, {"operation", "M+"}};
+    back["result"] = answer["result"];
+    back["memory"] = answer["memory"];
+    const ApiReply again = calculate(back.dump(), engine, in_a_minute());
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_FALSE(json::parse(again.body)["refused"].get<bool>()) << again.body;
+}
+
+TEST(WebApi, RefusalsCarryTheirCodeAndACleanMessage) {
+    const ApiReply reply = calculate(
+        R"({"dimension":"3","operation":"Rotation","axis":"0^","value":"1e400^","degrees":"90|"})",
+        engine, in_a_minute());
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const json expected = json::parse(R"([
+        {"code":"zero_axis","field":"axis",
+         "message":"Error with Axis/Point of Rotation, Cannot rotate around a 0 axis"},
+        {"code":"too_large","field":"value",
+         "message":"Error with Value of Rotation, Bad Opposite Value input"},
+        {"code":"degree_not_a_number","field":"degrees",
+         "message":"Error with Degree, You did not enter a valid degree"}])");
+    EXPECT_EQ(json::parse(reply.body)["refusals"], expected) << reply.body;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The calculator page. The server keeps nothing between requests: the page carries the last
 // result and the memory (in sessionStorage, so a reload keeps them) and sends them each time.
 
-import { explainRefusal, fieldOfMessage } from './messages.js';
+import { explainRefusal } from './messages.js';
 import { Plot, arcPoints } from './plot.js';
 
 const API = 'api/v1/calculate';
@@ -146,19 +146,15 @@ function clearErrors() {
   for (const node of document.querySelectorAll('[aria-invalid]')) node.removeAttribute('aria-invalid');
 }
 
-function refusalsOf(answer) {
-  if (Array.isArray(answer.refusals) && answer.refusals.length) return answer.refusals;
-  return (answer.messages || []).map((message) => ({ field: fieldOfMessage(message), message }));
-}
-
 // Shows each refusal beside its field and moves the focus to the first of them; nothing
 // else on the page changes.
 function showRefusals(answer, request) {
   clearErrors();
   let first = null;
-  for (const { field, message } of refusalsOf(answer)) {
+  for (const refusal of answer.refusals || []) {
+    const { field } = refusal;
     const place = errorElementFor(field);
-    const sentence = explainRefusal(message, field, request);
+    const sentence = explainRefusal(refusal, request);
     place.textContent = place.textContent ? `${place.textContent} ${sentence}` : sentence;
     place.hidden = false;
     const control = LABELS[field] ? input(field) : field === 'dimension' ? $('dimension') : null;
