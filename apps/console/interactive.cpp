@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "common/output.h"
+#include "notation/number_text.h"
+#include "operations/roots.h"
+#include "tolmark/check_input.h"
+#include "tolmark/degrees.h"
 #include "tolmark/engine.h"
 #include "tolmark/operations.h"
-#include "operations/roots.h"
-#include "tolmark/degrees.h"
-#include "notation/number_text.h"
 #include "tolmark/opposite_values.h"
 #include "tolmark/render.h"
 
@@ -181,12 +182,22 @@ std::optional<Choice> named_choice(const std::string& line) {
     return std::nullopt;
 }
 
+// "Input operation *, /, +, Root, ..., FlipM, ?, X": every operation's name in the table's
+// order, then the help and the end of the run.
+const std::string& operation_prompt() {
+    static const std::string prompt = [] {
+        std::string names;
+        for (const OperationInfo& info : operation_table())
+            names.append(info.name).append(", ");
+        return "Input operation " + names + "?, X";
+    }();
+    return prompt;
+}
+
 // Prints the operation prompt and reads one entry: a choice the run's dimension offers, or
 // nothing (the prompt is asked again). `repeated` tells an empty entry.
 std::optional<Choice> input_operation(Console& console, bool& repeated) {
-    const std::string line = console.ask(
-        "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, X",
-        true);
+    const std::string line = console.ask(operation_prompt(), true);
     repeated = line.empty();
     std::optional<Choice> choice;
     if (repeated) {
@@ -199,7 +210,8 @@ std::optional<Choice> input_operation(Console& console, bool& repeated) {
         choice = named_choice(line);
     }
     if (choice && choice->kind == Choice::Kind::operation &&
-        console.session.dimension < operation_info(choice->operation).lowest_dimension) {
+        console.session.dimension <
+            operation_info(choice->operation).lowest_dimension(Edition::console)) {
         console.print({dimension_refusal(choice->operation)});
         return std::nullopt;
     }
