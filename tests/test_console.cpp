@@ -118,8 +118,9 @@ TEST(LineInput, OperationNamesAreTheCanonicalNamesTheDialogueTakes) {
                                                "Root", "Rotation", "Rotication", "X"};
     EXPECT_EQ(names, expected);
     for (const std::string& name : names) {
-        if (name != "?" && name != "X")
+        if (name != "?" && name != "X") {
             EXPECT_NE(find_operation(name), nullptr) << name;
+        }
     }
 }
 

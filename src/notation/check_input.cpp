@@ -35,14 +35,10 @@ bool exponent_sign(const std::string& term, std::string_view line, size_t at) {
     return magnitude_length(continued) == continued.size();
 }
 
-// What splitting does with a character outside the notation.
-enum class Foreign { refuse, keep };
-
 // A line split into term texts at the separators, the capitals the notation allows
 // lowered and runs of points collapsed into one; nothing when the line holds a character
-// outside the notation, unless such characters are to be kept as part of their term.
-std::optional<std::vector<std::string>> split_terms(std::string_view line,
-                                                    Foreign foreign = Foreign::refuse) {
+// outside the notation.
+std::optional<std::vector<std::string>> split_terms(std::string_view line) {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     std::vector<std::string> terms;
@@ -57,7 +53,7 @@ std::optional<std::vector<std::string>> split_terms(std::string_view line,
             if (!term.empty())
                 terms.push_back(std::move(term));
             term.clear();
-        } else if (!is_digit(c) && !contains(".eijk^v", c) && foreign == Foreign::refuse) {
+        } else if (!is_digit(c) && !contains(".eijk^v", c)) {
             return std::nullopt;
         } else if (c != '.' || term.empty() || term.back() != '.') {
             term += c;
@@ -185,7 +181,8 @@ CheckedLine check_input(std::string_view text, const LineContext& context) {
 }
 
 std::size_t count_terms(std::string_view line) {
-    return split_terms(line, Foreign::keep)->size();
+    const auto terms = split_terms(line);
+    return terms ? terms->size() : 0;
 }
 
 ReadTerms read_terms(const std::vector<std::string>& texts) {
