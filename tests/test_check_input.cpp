@@ -167,6 +167,40 @@ TEST(CheckInputCount, EachLineIsCountedOnItsOwn) {
     EXPECT_EQ(check_input("4^", context).texts.size(), 1u);
 }
 
+// The count bounds the work of a line before it is checked, so it must split exactly as
+// check_input does: at "+", "(" and ")" too, but not at the sign of an exponent.
+TEST(CountTerms, CountsTheTermsCheckInputSplitsTheLineInto) {
+    struct Case {
+        const char* line;
+        size_t terms;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"3^", 1},
+        {"3^ + 2iv", 2},
+        {"3^,2iv,,1j^", 3},
+        {"  \t 3^  ", 1},
+        {"3^+2iv", 2},
+        {"i^+i^+i^+i^", 4},
+        {"(1^)(2v)", 2},
+        {"6*(2v", 0},  // "*" is no part of the notation: refused before any term is read
+        {"1e+20^ 2.5e-3v", 2},
+        {"+ + +", 0},
+        {"? . V", 0},
+        {"1^\v2^", 0},
+        {"0 0 0", 3},
+        {"0 0 0\r", 0},  // a carriage return is dropped where the line is read, not here
+    };
+    const LineContext context{Operation::add, 3, false};
+    for (const Case& c : cases) {
+        EXPECT_EQ(count_terms(c.line), c.terms) << c.line;
+        const CheckedLine checked = check_input(c.line, context);
+        if (c.terms > 0) {
+            EXPECT_EQ(checked.texts.size(), c.terms) << c.line;
+        }
+    }
+}
+
 TEST(CheckInputSize, AMegabyteLineIsReadWhole) {
     std::string line;
     while (line.size() < (1 << 20))

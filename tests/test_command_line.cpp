@@ -41,7 +41,7 @@ TEST(CommandLine, DecidesBetweenRunningUsageVersionAndRefusal) {
          "",
          "tolmark: unexpected argument '" + std::string(60, 'a') + "...'; try 'tolmark --help'\n"},
     };
-    const ExecutableInfo tolmark{"tolmark", "9.8", Edition::interactive, "3", {}};
+    const ExecutableInfo tolmark{"tolmark", "9.8", Edition::console, "3", {}};
     for (const Case& c : cases) {
         std::ostringstream out;
         std::ostringstream err;
@@ -59,7 +59,7 @@ TEST(CommandLine, UsageFitsTheEdition) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{"tolmark-r4", "9.8", Edition::interactive, "4", {}},
+        {{"tolmark-r4", "9.8", Edition::console, "4", {}},
          {"Usage: tolmark-r4 [-h | -V]\n", "interactive", "R1 to R4", "man tolmark"}},
         {{"tolmark-batch", "9.8", Edition::batch, "3", {}},
          {"Usage: tolmark-batch [-h | -V] < REQUEST\n", "11 lines", "R1 to R3", "man tolmark"}},
@@ -81,7 +81,7 @@ TEST(CommandLine, OutputThatCannotBeWrittenFails) {
     std::ostringstream err;
     out.setstate(std::ios::badbit);
     EXPECT_EQ(
-        handle_command_line({"-V"}, {"tolmark", "9.8", Edition::interactive, "3", {}}, out, err),
+        handle_command_line({"-V"}, {"tolmark", "9.8", Edition::console, "3", {}}, out, err),
         1);
 }
 

@@ -37,16 +37,18 @@ TEST(LineInput, HistoryFileFollowsTheStateFolder) {
     }
 }
 
-TEST(LineInput, OperationNamesAreEveryEntryTheDialogueTakes) {
+// Tab completes to the names the prompt shows, never to another spelling of them.
+TEST(LineInput, OperationNamesAreTheCanonicalNamesTheDialogueTakes) {
     const std::vector<std::string> names = console_operation_names();
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
-    for (const OperationInfo& info : operation_table()) {
-        for (std::string_view alias : info.aliases)
-            EXPECT_TRUE(std::binary_search(names.begin(), names.end(), alias)) << alias;
+    const std::vector<std::string> expected = {"*",    "+",        "/",          "?",  "Cross",
+                                               "Dot",  "FlipM",    "M+",         "Mc", "Mr",
+                                               "Root", "Rotation", "Rotication", "X"};
+    EXPECT_EQ(names, expected);
+    for (const std::string& name : names) {
+        if (name != "?" && name != "X") {
+            EXPECT_NE(find_operation(name), nullptr) << name;
+        }
     }
-    for (const char* symbol : {"*", "/", "+", "?", "X", "Mr"})
-        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), symbol)) << symbol;
 }
 
 TEST(LineInput, WithoutATerminalLinesAreReadAsTheyStand) {

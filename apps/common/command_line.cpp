@@ -79,7 +79,7 @@ std::string options_list(const ExecutableInfo& exe) {
 
 std::string about(const ExecutableInfo& exe) {
     switch (exe.edition) {
-        case Edition::interactive:
+        case Edition::console:
             return interactive_about(exe);
         case Edition::batch:
             return batch_about(exe);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tolmark/edition.h"
+
 namespace tolmark {
 
 // Takes an option's value (empty for a flag). Gives nothing when it is accepted, or the words
@@ -22,13 +24,11 @@ struct CommandLineOption {
     OptionTaker take;
 };
 
-enum class Edition { interactive, batch, web };
-
 // What an executable tells about itself on its command line.
 struct ExecutableInfo {
     std::string name;     // as installed: tolmark, tolmark-r4, tolmark-batch, tolmark-web
     std::string version;  // the project's version
-    Edition edition = Edition::interactive;
+    Edition edition = Edition::console;
     std::string top_dimension = "3";  // highest dimension offered
     std::vector<CommandLineOption> options;
 };

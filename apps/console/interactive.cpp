@@ -170,12 +170,22 @@ std::optional<Choice> named_choice(const std::string& line) {
     return std::nullopt;
 }
 
+// "Input operation *, /, +, Root, ..., FlipM, ?, X": every operation's name in the table's
+// order, then the help and the end of the run.
+const std::string& operation_prompt() {
+    static const std::string prompt = [] {
+        std::string names;
+        for (const OperationInfo& info : operation_table())
+            names.append(info.name).append(", ");
+        return "Input operation " + names + "?, X";
+    }();
+    return prompt;
+}
+
 // Prints the operation prompt and reads one entry: a choice the run's dimension offers, or
 // nothing (the prompt is asked again). `repeated` tells an empty entry.
 std::optional<Choice> input_operation(Console& console, bool& repeated) {
-    const std::string line = console.ask(
-        "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, X",
-        true);
+    const std::string line = console.ask(operation_prompt(), true);
     repeated = line.empty();
     std::optional<Choice> choice;
     if (repeated) {

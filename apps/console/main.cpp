@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     tolmark::ExecutableInfo executable;
     executable.name = TOLMARK_EXECUTABLE;
     executable.version = tolmark::version;
-    executable.edition = tolmark::Edition::interactive;
+    executable.edition = tolmark::Edition::console;
     executable.top_dimension = std::to_string(top_dimension);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (const auto status =

@@ -2,28 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tolmark/fields.h"
+#include "tolmark/operations.h"
+#include "tolmark/term.h"
 #include "tolmark/version.h"
 
 namespace tolmark {
 
 using Json = nlohmann::ordered_json;
 
-const char* const request_field_names[11] = {
-    "dimension", "operation", "operator", "operand", "expression", "power",
-    "axis",      "value",     "degrees",  "result",  "memory",
-};
-
 namespace {
 
 std::string* field_by_name(RequestFields& fields, std::string_view name) {
-    std::string* const slots[] = {
+    std::string* const slots[field_count] = {
         &fields.dimension,  &fields.operation, &fields.operator_text, &fields.operand,
         &fields.expression, &fields.power,     &fields.axis,          &fields.value,
         &fields.degrees,    &fields.result,    &fields.memory,
     };
-    for (int i = 0; i < 11; ++i) {
-        if (name == request_field_names[i])
-            return slots[i];
+    for (const FieldInfo& info : field_table) {
+        if (name == info.name)
+            return slots[static_cast<int>(info.field)];
     }
     return nullptr;
 }
@@ -50,30 +48,6 @@ std::string field_problem(const std::string& name, const std::string& value) {
 }
 
 }  // namespace
-
-std::size_t count_terms(std::string_view field) {
-    // What the validation keeps of a term; a run with none of these (a lone "+") is no term.
-    constexpr std::string_view kept = "eijkIJKVv0123456789^.?";
-    constexpr std::string_view separators = " \t\n\r\v\f,";
-    std::size_t terms = 0;
-    bool in_term = false;
-    bool counted = false;
-    for (char c : field) {
-        if (separators.find(c) != std::string_view::npos) {
-            in_term = false;
-            continue;
-        }
-        if (!in_term) {
-            in_term = true;
-            counted = false;
-        }
-        if (!counted && kept.find(c) != std::string_view::npos) {
-            counted = true;
-            ++terms;
-        }
-    }
-    return terms;
-}
 
 ParsedBody parse_calculate_body(std::string_view body) {
     ParsedBody parsed;
@@ -132,12 +106,50 @@ std::string answer_json(const FieldsAnswer& answer) {
         {"result", answer.result},
         {"memory", answer.memory},
         {"refused", answer.refused},
+        {"out_of_range", answer.out_of_range},
         {"messages", answer.refused ? messages : Json(answer.shown_lines)},
         {"lines", answer.shown_lines},
         {"refusals", refusals},
         {"vectors", vectors},
     };
+    if (answer.counter)
+        json["counter"] = *answer.counter;
     return dump(json);
+}
+
+namespace {
+
+Json field_json(std::span<const FieldInfo> fields, Field field) {
+    for (const FieldInfo& info : fields) {
+        if (info.field == field)
+            return {{"name", info.name}, {"label", info.label}};
+    }
+    return nullptr;  // every field has a row
+}
+
+Json operation_json(const OperationInfo& info, std::span<const FieldInfo> fields) {
+    Json taken = Json::array();
+    for (Field field : input_fields(info.inputs))
+        taken.push_back(field_json(fields, field));
+    return {
+        {"name", info.name},
+        {"title", info.title},
+        {"aliases", info.aliases},
+        {"fields", taken},
+        {"lowest_dimension", info.lowest_dimension(Edition::web)},
+        {"offered", info.offered_in(Edition::web)},
+        {"help", info.help},
+    };
+}
+
+}  // namespace
+
+std::string operations_json(std::span<const OperationInfo> operations,
+                            std::span<const FieldInfo> fields) {
+    Json listed = Json::array();
+    for (const OperationInfo& info : operations)
+        listed.push_back(operation_json(info, fields));
+    return dump(Json{{"operations", listed}});
 }
 
 std::string error_json(std::string_view message) {

@@ -6,6 +6,7 @@
 
 #include "tolmark/check_input.h"
 #include "tolmark/engine.h"
+#include "tolmark/refusal.h"
 
 int main(int argc, char** argv) {
     const std::string dimension = argc == 4 ? argv[1] : "";
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         const tolmark::CheckedLine line =
             tolmark::check_input(argv[i], {request.operation, session.dimension, i == 2});
         if (line.refusal) {
-            std::cerr << line.refusal->message << '\n';
+            std::cerr << tolmark::console_message(*line.refusal) << '\n';
             return 1;
         }
         (i == 2 ? request.operator_terms : request.operand_terms) =

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
 #include "tolmark/operation.h"
 #include "tolmark/term.h"

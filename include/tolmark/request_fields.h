@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,14 @@ struct FieldsAnswer {
     // Lines the operation showed before the answer line (trace lines, the no-solution line),
     // without their line breaks.
     std::vector<std::string> shown_lines;
+    // A result or memory too large to hold was shown as out of range.
+    bool out_of_range = false;
+    // The Operator of "*" or "/" when it is a Counter (it scales; it has no direction).
+    std::optional<double> counter;
     // Signed components ("^" positive, "v" negative), one per component of the dimension, of
     // the values the request took and gave: "operator", "operand", "expression", "axis",
-    // "value", "result", "memory" (each only when the operation takes or gives it).
+    // "value", "result", "memory" (each only when the operation takes or gives it, the
+    // Operator only when it is no Counter, and none that is too large to hold).
     std::map<std::string, std::vector<double>> vectors;
     // Every root a Root request showed, in the order shown, as signed components.
     std::vector<std::vector<double>> roots;

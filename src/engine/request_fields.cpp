@@ -35,7 +35,7 @@ class RequestCheck {
         else
             fail(RefusalCode::invalid_dimension, Field::dimension);
         info_ = find_operation(fields_.operation);
-        const bool known = info_ && info_->in_batch;
+        const bool known = info_ && info_->offered_in(Edition::batch);
         if (info_)
             fail(memory_add_refusal(info_->operation, fields_.result));
         if (!known) {
@@ -211,15 +211,35 @@ class RequestCheck {
     }
 };
 
+// The Operator's magnitude when it is a single Counter.
+std::optional<double> counter_of(const std::vector<Term>& operator_terms) {
+    if (operator_terms.size() == 1 && operator_terms[0].is_counter())
+        return operator_terms[0].magnitude;
+    return std::nullopt;
+}
+
+// Whether a value of the given kind was shown as out of range.
+bool shown_out_of_range(const Answer& answer, Shown::Kind kind) {
+    for (const Shown& shown : answer.shown) {
+        if (shown.kind == kind && shown.out_of_range)
+            return true;
+    }
+    return false;
+}
+
 void record_vectors(FieldsAnswer& out, const Request& request, const Answer& answer,
                     const Session& session) {
     const int dim = session.dimension;
+    // A value too large to hold has no vector to give.
     auto put = [&](const char* name, const ComponentVector& vector) {
-        out.vectors[name] = signed_components(vector, dim);
+        if (in_range(vector, dim))
+            out.vectors[name] = signed_components(vector, dim);
     };
     switch (operation_info(request.operation).inputs) {
         case Inputs::operator_and_operand:
-            put("operator", accumulate_terms(request.operator_terms));
+            out.counter = counter_of(request.operator_terms);
+            if (!out.counter)
+                put("operator", accumulate_terms(request.operator_terms));
             put("operand", accumulate_terms(request.operand_terms));
             break;
         case Inputs::expression_and_power:
@@ -230,14 +250,18 @@ void record_vectors(FieldsAnswer& out, const Request& request, const Answer& ans
             put("value", accumulate_terms(request.value));
             break;
         case Inputs::none:
-            put("memory", session.memory);
+            if (!shown_out_of_range(answer, Shown::Kind::memory))
+                put("memory", session.memory);
             break;
     }
-    if (request.operation != Operation::dot)
+    out.out_of_range = shown_out_of_range(answer, Shown::Kind::result) ||
+                       shown_out_of_range(answer, Shown::Kind::memory) ||
+                       shown_out_of_range(answer, Shown::Kind::dot);
+    if (request.operation != Operation::dot && !shown_out_of_range(answer, Shown::Kind::result))
         put("result", answer.result);
     if (request.operation == Operation::root) {
         for (const Shown& shown : answer.shown) {
-            if (shown.kind == Shown::Kind::result)
+            if (shown.kind == Shown::Kind::result && !shown.out_of_range)
                 out.roots.push_back(signed_components(shown.vector, dim));
         }
     }

@@ -29,14 +29,10 @@ std::optional<int> read_dimension(std::string_view line, int top) {
 }
 
 std::optional<Refusal> dimension_refusal(Operation op, int dim, Edition edition) {
-    const OperationInfo& info = operation_info(op);
-    if (edition == Edition::console) {
-        if (dim >= info.lowest_dimension)
-            return std::nullopt;
-        return Refusal{console_dimension_code(op), Field::operation, {}};
-    }
-    if (dim >= info.lowest_batch_dimension)
+    if (dim >= operation_info(op).lowest_dimension(edition))
         return std::nullopt;
+    if (edition == Edition::console)
+        return Refusal{console_dimension_code(op), Field::operation, {}};
     const RefusalCode code =
         op == Operation::cross ? RefusalCode::cross_needs_r3 : RefusalCode::rotation_needs_r2;
     return Refusal{code, Field::operation, {}};

@@ -8,13 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tolmark/edition.h"
 #include "tolmark/operation.h"
 #include "tolmark/refusal.h"
 #include "tolmark/term.h"
 
 namespace tolmark {
-
-enum class Edition { console, batch };
 
 // The highest dimension the batch edition (and the API) serves.
 constexpr int batch_top_dimension = 3;

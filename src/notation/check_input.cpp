@@ -190,6 +190,11 @@ CheckedLine check_input(std::string_view text, const LineContext& context) {
     return checked;
 }
 
+std::size_t count_terms(std::string_view line) {
+    const auto terms = split_terms(line);
+    return terms ? terms->size() : 0;
+}
+
 ReadTerms read_terms(const std::vector<std::string>& texts) {
     ReadTerms read;
     for (const std::string& text : texts) {
