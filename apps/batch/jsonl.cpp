@@ -73,7 +73,7 @@ std::string answer_jsonl_line(std::string_view line, std::uint64_t number,
     if (answer.timed_out)
         return error_line(number, "the computation took longer than its time limit", id_shown);
     answered = true;
-    return with_id(answer_json(*parsed.fields, answer), id_shown);
+    return with_id(answer_json(answer), id_shown);
 }
 
 namespace {

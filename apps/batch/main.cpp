@@ -1,9 +1,8 @@
 // tolmark-batch: one request of eleven lines on standard input, one answer line; or, with
-// --jsonl, one JSON request per line.
+// --jsonl, one JSON request per line, one JSON answer per line.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -12,90 +11,92 @@
 #include "batch/batch.h"
 #include "batch/jsonl.h"
 #include "common/command_line.h"
+#include "tolmark/version.h"
 
 namespace {
 
-// The streaming mode's options; nothing when they are not right (told on stderr).
-struct JsonlRun {
-    tolmark::JsonlOptions options;
-    std::string input;  // empty: standard input
+// The streaming mode's settings as the command line gives them.
+struct JsonlSettings {
+    bool on = false;
+    std::string input;  // empty or "-": standard input
+    unsigned long threads = 0;
+    unsigned long deadline_ms = 2000;
     bool quiet = false;
+    bool changed = false;  // any option of the streaming mode given
 };
 
-bool whole_number(const std::string& text, unsigned long largest, unsigned long& value) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stoul(text);
-    return value >= 1 && value <= largest;
+tolmark::OptionTaker noted(tolmark::OptionTaker take, bool& changed) {
+    return [take, &changed](const std::string& value) {
+        changed = true;
+        return take(value);
+    };
 }
 
-std::optional<JsonlRun> read_jsonl_options(const std::vector<std::string>& arguments) {
-    JsonlRun run;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool has_value = i + 1 < arguments.size();
-        unsigned long number = 0;
-        if (argument == "--jsonl") {
-        } else if (argument == "--quiet") {
-            run.quiet = true;
-        } else if (argument == "--input" && has_value) {
-            run.input = arguments[++i];
-        } else if (argument == "--threads" && has_value && whole_number(arguments[i + 1], 256, number)) {
-            run.options.threads = static_cast<unsigned>(number);
-            ++i;
-        } else if (argument == "--deadline" && has_value &&
-                   whole_number(arguments[i + 1], 3600000, number)) {
-            run.options.deadline = std::chrono::milliseconds(number);
-            ++i;
-        } else {
-            std::cerr << "tolmark-batch: bad option '" << argument << "'; try 'tolmark-batch --help'\n";
-            return std::nullopt;
-        }
-    }
-    return run;
+tolmark::ExecutableInfo batch_executable(JsonlSettings& jsonl) {
+    using namespace tolmark;
+    ExecutableInfo executable;
+    executable.name = TOLMARK_EXECUTABLE;
+    executable.version = version;
+    executable.edition = Edition::batch;
+    executable.options = {
+        {"--jsonl", 0, "", "read JSON Lines requests, answer each with a JSON line",
+         store_flag(jsonl.on)},
+        {"--input", 0, "FILE", "with --jsonl: read FILE instead of standard input",
+         noted(store_text(jsonl.input), jsonl.changed)},
+        {"--threads", 0, "N", "with --jsonl: worker threads (default: one per core)",
+         noted(store_whole_number(jsonl.threads, 1, 256), jsonl.changed)},
+        {"--deadline", 0, "MS", "with --jsonl: time limit per request (default 2000)",
+         noted(store_whole_number(jsonl.deadline_ms, 1, 3600000), jsonl.changed)},
+        {"--quiet", 0, "", "with --jsonl: no progress on a terminal",
+         noted(store_flag(jsonl.quiet), jsonl.changed)},
+    };
+    return executable;
 }
 
-int run_jsonl_mode(const std::vector<std::string>& arguments) {
-    std::optional<JsonlRun> run = read_jsonl_options(arguments);
-    if (!run)
-        return 2;
+int run_jsonl_mode(const JsonlSettings& settings) {
+    tolmark::JsonlOptions options;
+    options.threads = static_cast<unsigned>(settings.threads);
+    options.deadline = std::chrono::milliseconds(settings.deadline_ms);
     std::ifstream file;
     std::istream* in = &std::cin;
-    int descriptor = STDIN_FILENO;
-    if (!run->input.empty() && run->input != "-") {
-        file.open(run->input, std::ios::binary);
+    struct stat status {};
+    bool sized = false;
+    if (!settings.input.empty() && settings.input != "-") {
+        file.open(settings.input, std::ios::binary);
         if (!file) {
-            std::cerr << "tolmark-batch: cannot read '" << run->input << "'\n";
+            std::cerr << "tolmark-batch: cannot read '" << settings.input << "'\n";
             return 2;
         }
         in = &file;
-        descriptor = -1;
+        sized = stat(settings.input.c_str(), &status) == 0;
+    } else {
+        sized = fstat(STDIN_FILENO, &status) == 0;
     }
-    struct stat status {};
-    const bool known = descriptor >= 0 ? fstat(descriptor, &status) == 0
-                                       : stat(run->input.c_str(), &status) == 0;
-    if (known && S_ISREG(status.st_mode))
-        run->options.input_bytes = static_cast<std::uintmax_t>(status.st_size);
+    if (sized && S_ISREG(status.st_mode))
+        options.input_bytes = static_cast<std::uintmax_t>(status.st_size);
     // Progress is for a person watching: never written into a pipe or a log.
-    if (!run->quiet && isatty(STDERR_FILENO) == 1)
-        run->options.progress = &std::cerr;
-    return tolmark::run_jsonl(*in, std::cout, run->options);
+    if (!settings.quiet && isatty(STDERR_FILENO) == 1)
+        options.progress = &std::cerr;
+    return tolmark::run_jsonl(*in, std::cout, options);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    tolmark::ExecutableInfo executable;
-    executable.name = TOLMARK_EXECUTABLE;
-    executable.version = TOLMARK_VERSION;
-    executable.interactive = false;
+    JsonlSettings jsonl;
+    const tolmark::ExecutableInfo executable = batch_executable(jsonl);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (std::find(arguments.begin(), arguments.end(), "--jsonl") != arguments.end())
-        return run_jsonl_mode(arguments);
     if (const auto status =
             tolmark::handle_command_line(arguments, executable, std::cout, std::cerr))
         return *status;
+    if (jsonl.on)
+        return run_jsonl_mode(jsonl);
+    if (jsonl.changed) {
+        std::cerr << "tolmark-batch: --input, --threads, --deadline and --quiet go with --jsonl; "
+                     "try 'tolmark-batch --help'\n";
+        return 2;
+    }
     // A person who started it by hand learns what it waits for.
     if (isatty(STDIN_FILENO) == 1)
         std::cerr << tolmark::batch_terminal_notice(executable) << std::endl;

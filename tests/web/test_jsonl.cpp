@@ -166,6 +166,7 @@ TEST(Jsonl, BadUsageExitsWithTwo) {
          std::vector<std::vector<std::string>>{{"--jsonl", "--threads", "0"},
                                                {"--jsonl", "--deadline", "x"},
                                                {"--jsonl", "--bogus"},
+                                               {"--quiet"},
                                                {"--jsonl", "--input", "/nonexistent/file"}}) {
         const Finished run = run_batch_with(arguments, "");
         EXPECT_EQ(run.status, 2) << arguments.back();
