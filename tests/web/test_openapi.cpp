@@ -11,7 +11,8 @@ using namespace tolmark;
 
 namespace {
 
-using nlohmann::json;
+// Ordered, so that the fields are checked in the table's order.
+using json = nlohmann::ordered_json;
 
 json full_document() {
     return json::parse(openapi_json(operation_table(), field_table, all_refusal_codes));
