@@ -12,6 +12,7 @@
 
 #include "tests/web/http_client.h"
 #include "tolmark/version.h"
+#include "web/openapi.h"
 #include "web/web_api.h"
 #include "web/web_assets.h"
 #include "web/web_server.h"
@@ -104,6 +105,11 @@ TEST_F(WebServerTest, AnswersACalculationWithTheBatchLineAndSafeHeaders) {
     ASSERT_EQ(operations.status, 200);
     EXPECT_EQ(operations.header("content-type"), "application/json");
     EXPECT_EQ(operations.body, operations_json(operation_table(), field_table));
+
+    const HttpResponse openapi = http_request(port_, "GET", "/api/v1/openapi.json");
+    ASSERT_EQ(openapi.status, 200);
+    EXPECT_EQ(openapi.header("content-type"), "application/json");
+    EXPECT_EQ(openapi.body, openapi_json(operation_table(), field_table, all_refusal_codes));
 }
 
 TEST_F(WebServerTest, AnswersEachErrorWithItsStatusAndAJsonReason) {
@@ -134,6 +140,8 @@ TEST_F(WebServerTest, AnswersEachErrorWithItsStatusAndAJsonReason) {
         {"POST", "/api/v1/health", "{}", "", 405, "use GET", "GET, HEAD"},
         {"DELETE", "/api/v1/health", "", "", 405, "use GET", "GET, HEAD"},
         {"POST", "/api/v1/operations", "{}", "", 405, "use GET", "GET, HEAD"},
+        {"POST", "/api/v1/openapi.json", "{}", "", 405, "use GET", "GET, HEAD"},
+        {"PUT", "/api/v1/openapi.json", "", "", 405, "use GET", "GET, HEAD"},
         {"GET", "/api/v2/calculate", "", "", 404, "no such path", ""},
         {"GET", "/no/such/page.html", "", "", 404, "no such path", ""},
         {"GET", "/../../etc/passwd", "", "", 404, "no such path", ""},
