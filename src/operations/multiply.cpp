@@ -22,12 +22,12 @@ ComponentVector& add_product(ComponentVector& vector, double magnitude1, double 
     return vector;
 }
 
-Answer multiply(const Request& request, Session& session) {
-    const DimensionTables& tables = tables_for(session.dimension);
-    Answer answer;
-    ComponentVector& result = answer.result;
-    for (const Term& first : request.operator_terms) {
-        for (const Term& second : request.operand_terms) {
+ComponentVector multiply_terms(const std::vector<Term>& operator_terms,
+                               const std::vector<Term>& operand_terms, int dim) {
+    const DimensionTables& tables = tables_for(dim);
+    ComponentVector result = cleared_vector();
+    for (const Term& first : operator_terms) {
+        for (const Term& second : operand_terms) {
             if (second.is_counter())
                 continue;  // validation lets no Counter into the Operand
             const OppositeValue product =
@@ -36,7 +36,13 @@ Answer multiply(const Request& request, Session& session) {
             add_product(result, first.magnitude, second.magnitude, product.sign, product.component);
         }
     }
-    answer.shown.push_back(show_vector(result, session.dimension));
+    return result;
+}
+
+Answer multiply(const Request& request, Session& session) {
+    Answer answer;
+    answer.result = multiply_terms(request.operator_terms, request.operand_terms, session.dimension);
+    answer.shown.push_back(show_vector(answer.result, session.dimension));
     return answer;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "tolmark/engine.h"
 #include "tolmark/component_vector.h"
 #include "notation/dimension_tables.h"
@@ -10,6 +12,12 @@ namespace tolmark {
 // exact cancellation leaves magnitude 0 with sign "^".
 ComponentVector& add_product(ComponentVector& vector, double magnitude1, double magnitude2,
                              Sign sign, int component);
+
+// Every Operator term times every Operand term, in the order written, summed into a cleared
+// vector. A Counter scales the Operand's terms; otherwise the product table of `dim` gives
+// each product's Opposite Value.
+ComponentVector multiply_terms(const std::vector<Term>& operator_terms,
+                               const std::vector<Term>& operand_terms, int dim);
 
 // "*": every Operator term times every Operand term, in the order written, summed into the
 // result. A Counter scales the Operand's terms; otherwise the product table of the session's

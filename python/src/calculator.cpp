@@ -1,0 +1,249 @@
+#include "calculator.h"
+
+#include <cmath>
+
+#include "operations/products.h"
+#include "operations/roots.h"
+#include "tolmark/check_input.h"
+#include "tolmark/engine.h"
+#include "tolmark/render.h"
+#include "tolmark/request_fields.h"
+
+namespace tolmark::python {
+
+namespace {
+
+Value value_of_result(const ComponentVector& result, int dim) {
+    Value value{dim, result, {}};
+    std::vector<double> components = components_of(value);
+    terms_of_components(components, value.terms);
+    return value;
+}
+
+Outcome failure(Failure kind, std::string message, std::optional<Field> field = std::nullopt) {
+    Outcome outcome;
+    outcome.failure = kind;
+    outcome.message = std::move(message);
+    outcome.field = field;
+    return outcome;
+}
+
+Outcome out_of_range_failure() {
+    return failure(Failure::out_of_range, "Result out of range");
+}
+
+// The first refusal message the calculator gives a stateless request: the engine's own words
+// for a rule this module applies before calling it.
+std::string first_refusal(const RequestFields& fields) {
+    const FieldsAnswer answer = answer_request(fields);
+    return answer.messages.empty() ? std::string() : answer.messages.front();
+}
+
+// Carries out one request on a fresh session of the dimension; the shown result (rounded as
+// shown) becomes the outcome.
+Outcome compute(const Request& request, int dim) {
+    Session session;
+    session.dimension = dim;
+    const Answer answer = calculate(request, session);
+    for (const Shown& shown : answer.shown) {
+        if (shown.kind == Shown::Kind::line && request.operation == Operation::divide)
+            return failure(Failure::no_quotient, shown.text);
+        if (shown.kind == Shown::Kind::result && shown.out_of_range)
+            return out_of_range_failure();
+    }
+    Outcome outcome;
+    outcome.value = value_of_result(answer.result, dim);
+    return outcome;
+}
+
+Request request_of(Operation operation, const std::vector<Term>& first,
+                   const std::vector<Term>& second) {
+    Request request;
+    request.operation = operation;
+    request.operator_terms = first;
+    request.operand_terms = second;
+    return request;
+}
+
+// "/" refuses a divisor that is the single term 0 before it computes anything.
+bool is_zero_divisor(const std::vector<Term>& divisor) {
+    if (divisor.size() != 1 || divisor[0].magnitude != 0)
+        return false;
+    const Term& term = divisor[0];
+    return term.is_counter() || (term.component == 0 && term.sign == Sign::up);
+}
+
+}  // namespace
+
+void terms_of_components(std::span<const double> components, std::vector<Term>& terms) {
+    terms.clear();
+    for (size_t c = 0; c < components.size(); ++c) {
+        if (components[c] != 0)
+            terms.push_back(
+                {Term::Kind::value, std::fabs(components[c]), sign_of(components[c]), int(c)});
+    }
+    if (terms.empty())
+        terms.push_back({Term::Kind::value, 0, Sign::up, 0});
+}
+
+Value value_from_components(std::span<const double> components) {
+    Value value;
+    value.dim = static_cast<int>(components.size());
+    for (int c = 0; c < value.dim; ++c) {
+        value.vector.mags[c] = std::fabs(components[c]);
+        value.vector.signs[c] = sign_of(components[c]);
+    }
+    terms_of_components(components, value.terms);
+    return value;
+}
+
+Outcome read_value(const std::string& text, int dim) {
+    const CheckedLine checked = check_input(text, {Operation::add, dim, false});
+    if (checked.refusal)
+        return failure(Failure::refused, checked.refusal->message);
+    ReadTerms read = read_terms(checked.texts);
+    if (read.unreadable > 0)
+        return failure(Failure::refused, "Bad Opposite Value input");
+    Outcome outcome;
+    outcome.value.dim = dim;
+    outcome.value.vector = accumulate_terms(read.terms);
+    outcome.value.terms = std::move(read.terms);
+    if (!in_range(outcome.value.vector, dim))
+        return out_of_range_failure();
+    return outcome;
+}
+
+std::vector<double> components_of(const Value& value) {
+    std::vector<double> components;
+    for (int c = 0; c < value.dim; ++c)
+        components.push_back(signed_value(value.vector, c));
+    return components;
+}
+
+std::string render(const Value& value) {
+    ComponentVector shown = value.vector;
+    return render_vector(shown, value.dim);
+}
+
+Value opposite(const Value& value) {
+    Value turned_over = value;
+    for (Sign& sign : turned_over.vector.signs)
+        sign = turned(sign);
+    for (Term& term : turned_over.terms)
+        term.sign = turned(term.sign);
+    return turned_over;
+}
+
+Outcome add(const std::vector<Term>& first, const std::vector<Term>& second, int dim) {
+    return compute(request_of(Operation::add, first, second), dim);
+}
+
+Outcome multiply(const std::vector<Term>& operator_terms, const std::vector<Term>& operand,
+                 int dim) {
+    return compute(request_of(Operation::multiply, operator_terms, operand), dim);
+}
+
+Outcome divide(const std::vector<Term>& divisor, const std::vector<Term>& dividend, int dim) {
+    if (is_zero_divisor(divisor)) {
+        // The batch edition's words; it reads R1 to R3, and the rule is the same in R4.
+        const std::string dimension = std::to_string(std::min(dim, 3));
+        RequestFields by_zero;
+        by_zero.dimension = dimension;
+        by_zero.operation = "/";
+        by_zero.operator_text = "0";
+        by_zero.operand = "1^";
+        return failure(Failure::no_quotient, first_refusal(by_zero), Field::operator_terms);
+    }
+    return compute(request_of(Operation::divide, divisor, dividend), dim);
+}
+
+Outcome cross(const std::vector<Term>& first, const std::vector<Term>& second, int dim) {
+    if (auto refusal = dimension_refusal(Operation::cross, dim))
+        return *refusal;
+    return compute(request_of(Operation::cross, first, second), dim);
+}
+
+Outcome rotate(const std::vector<Term>& value, const std::vector<Term>& axis, double degrees,
+               bool roticate, int dim) {
+    const Operation operation = roticate ? Operation::rotication : Operation::rotation;
+    if (auto refusal = dimension_refusal(operation, dim))
+        return *refusal;
+    // The R3 rotation divides by the axis magnitude: the request rules refuse a zero axis.
+    if (dim == 3 && is_zero(accumulate_terms(axis))) {
+        RequestFields zero_axis;
+        zero_axis.dimension = "3";
+        zero_axis.operation = roticate ? "Rotication" : "Rotation";
+        zero_axis.axis = "0^";
+        zero_axis.value = "1^";
+        zero_axis.degrees = "90^";
+        return failure(Failure::refused, first_refusal(zero_axis), Field::axis);
+    }
+    Request request;
+    request.operation = operation;
+    request.value = value;
+    request.axis = axis;
+    request.degrees = degrees;
+    return compute(request, dim);
+}
+
+DotOutcome dot(const std::vector<Term>& first, const std::vector<Term>& second, int) {
+    DotOutcome outcome;
+    // What the "Dot" operation shows is the number text of this sum.
+    outcome.dot = dot_product_of(first, second);
+    if (!std::isfinite(outcome.dot))
+        outcome.failure = out_of_range_failure();
+    return outcome;
+}
+
+RootsOutcome roots(const Value& value, int power) {
+    RootsOutcome outcome;
+    const int dim = value.dim;
+    if (dim > 3 && value.terms.size() > 1) {
+        const CheckedLine several = check_input("1^ 1i^", {Operation::root, dim, false});
+        outcome.failure = failure(Failure::refused, several.refusal->message, Field::expression);
+        return outcome;
+    }
+    const PowerCheck check = check_power(std::to_string(power), value.terms, dim);
+    if (check.refusal) {
+        outcome.failure = failure(Failure::refused, check.refusal->message, Field::power);
+        return outcome;
+    }
+    Request request;
+    request.operation = Operation::root;
+    request.expression = value.terms;
+    request.power = check.power;
+    Session session;
+    session.dimension = dim;
+    const Answer answer = calculate(request, session);
+    for (const Shown& shown : answer.shown) {
+        if (shown.kind == Shown::Kind::result && shown.out_of_range)
+            outcome.failure = out_of_range_failure();
+        else if (shown.kind == Shown::Kind::result)
+            outcome.roots.push_back(value_of_result(shown.vector, dim));
+        else if (outcome.roots.empty())
+            outcome.failure = failure(Failure::refused, shown.text, Field::expression);
+    }
+    if (!outcome.roots.empty())
+        outcome.failure = {};
+    return outcome;
+}
+
+Term counter_term(double number) {
+    Term term;
+    term.kind = Term::Kind::counter;
+    term.magnitude = std::fabs(number);
+    return term;
+}
+
+std::optional<Outcome> dimension_refusal(Operation operation, int dim) {
+    const bool refused = (operation == Operation::cross && dim < 3) ||
+                         (is_rotation(operation) && dim < 2);
+    if (!refused)
+        return std::nullopt;
+    RequestFields fields;
+    fields.dimension = std::to_string(dim);
+    fields.operation = operation == Operation::cross ? "Cross" : "Rotation";
+    return failure(Failure::refused, first_refusal(fields), Field::operation);
+}
+
+}  // namespace tolmark::python

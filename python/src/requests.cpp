@@ -1,0 +1,172 @@
+// tolmark.calculate and tolmark.calculate_many: stateless requests by the API's eleven fields,
+// answered as the API answers them.
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <pybind11/stl.h>
+
+#include "bindings.h"
+#include "refusal.h"
+#include "tolmark/fields.h"
+#include "tolmark/request_fields.h"
+
+namespace tolmark::python {
+
+namespace py = pybind11;
+
+namespace {
+
+std::string& slot(RequestFields& fields, Field field) {
+    switch (field) {
+        case Field::dimension: return fields.dimension;
+        case Field::operation: return fields.operation;
+        case Field::operator_terms: return fields.operator_text;
+        case Field::operand: return fields.operand;
+        case Field::expression: return fields.expression;
+        case Field::power: return fields.power;
+        case Field::axis: return fields.axis;
+        case Field::value: return fields.value;
+        case Field::degrees: return fields.degrees;
+        case Field::result: return fields.result;
+        case Field::memory: return fields.memory;
+    }
+    return fields.memory;  // every enumerator has a case
+}
+
+// A request's fields, or why it is malformed (an unknown field, a value that is no string).
+using ReadRequest = std::variant<RequestFields, std::string>;
+
+ReadRequest read_request(const py::handle& request) {
+    if (!py::isinstance<py::dict>(request))
+        return std::string("a request must be a dict of field names to strings");
+    RequestFields fields;
+    for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(request)) {
+        const std::string name = py::str(key);
+        const auto info = std::find_if(field_table.begin(), field_table.end(),
+                                       [&](const FieldInfo& f) { return f.name == name; });
+        if (!py::isinstance<py::str>(key) || info == field_table.end())
+            return "unknown field " + py::repr(key).cast<std::string>();
+        if (!py::isinstance<py::str>(value))
+            return "field \"" + name + "\" must be a string";
+        slot(fields, info->field) = value.cast<std::string>();
+    }
+    return fields;
+}
+
+py::list refusals_list(const FieldsAnswer& answer) {
+    py::list refusals;
+    if (!answer.refused)
+        return refusals;
+    for (const std::string& message : answer.messages)
+        refusals.append(refusal_dict(python_refusal(Failure::refused, message, std::nullopt)));
+    return refusals;
+}
+
+py::dict vectors_dict(const FieldsAnswer& answer) {
+    py::dict vectors;
+    for (const auto& [name, components] : answer.vectors)
+        vectors[py::str(name)] = py::cast(components);
+    if (!answer.roots.empty())
+        vectors["roots"] = py::cast(answer.roots);
+    return vectors;
+}
+
+// The API's answer object.
+py::dict answer_dict(const FieldsAnswer& answer) {
+    py::dict out;
+    out["answer"] = answer_line(answer);
+    out["result"] = answer.result;
+    out["memory"] = answer.memory;
+    out["refused"] = answer.refused;
+    out["messages"] = py::cast(answer.refused ? answer.messages : answer.shown_lines);
+    out["lines"] = py::cast(answer.shown_lines);
+    out["refusals"] = refusals_list(answer);
+    out["vectors"] = vectors_dict(answer);
+    return out;
+}
+
+py::dict error_dict(const std::string& message) {
+    py::dict out;
+    out["error"] = message;
+    return out;
+}
+
+py::dict calculate_one(const py::handle& request) {
+    ReadRequest read = read_request(request);
+    if (auto* error = std::get_if<std::string>(&read)) {
+        if (!py::isinstance<py::dict>(request))
+            throw py::type_error(*error);
+        throw py::value_error(*error);
+    }
+    FieldsAnswer answer;
+    {
+        py::gil_scoped_release unlocked;
+        answer = answer_request(std::get<RequestFields>(read));
+    }
+    return answer_dict(answer);
+}
+
+// Answers every well-formed request on `threads` threads, each taking the next unanswered one.
+std::vector<FieldsAnswer> answer_all(const std::vector<ReadRequest>& requests, size_t threads) {
+    std::vector<FieldsAnswer> answers(requests.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < requests.size(); i = next++) {
+            if (const auto* fields = std::get_if<RequestFields>(&requests[i]))
+                answers[i] = answer_request(*fields);
+        }
+    };
+    std::vector<std::jthread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    return answers;
+}
+
+py::list calculate_many(const py::iterable& requests, std::optional<int> threads) {
+    if (threads && *threads < 1)
+        throw py::value_error("threads must be at least 1");
+    std::vector<ReadRequest> read;
+    for (const py::handle request : requests)
+        read.push_back(read_request(request));
+    const size_t wanted = threads ? size_t(*threads) : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<FieldsAnswer> answers;
+    {
+        py::gil_scoped_release unlocked;
+        answers = answer_all(read, std::min(wanted, std::max<size_t>(read.size(), 1)));
+    }
+    py::list out;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (const auto* error = std::get_if<std::string>(&read[i]))
+            out.append(error_dict(*error));
+        else
+            out.append(answer_dict(answers[i]));
+    }
+    return out;
+}
+
+}  // namespace
+
+void bind_requests(py::module_& module) {
+    module.def("calculate", &calculate_one, py::arg("fields"), R"doc(
+Answers one stateless request given as a dict of the API's field names ("dimension",
+"operation", "operator", "operand", "expression", "power", "axis", "value", "degrees",
+"result", "memory"; missing ones are empty) and returns the API's answer object as a dict:
+"answer" (the batch edition's answer line), "result", "memory", "refused", "messages",
+"lines", "refusals" (each {"code", "field", "message"}) and "vectors".
+An unknown field raises ValueError, a value that is no string TypeError.
+)doc");
+    module.def("calculate_many", &calculate_many, py::arg("requests"),
+               py::arg("threads") = py::none(), R"doc(
+Answers a list of requests (as for calculate) in order, in C++ with the GIL released, spread
+over `threads` threads (default: every core). A malformed request gives {"error": message}
+in its place; the others are answered.
+)doc");
+}
+
+}  // namespace tolmark::python
