@@ -10,9 +10,7 @@
 
 #include "bindings.h"
 #include "calculator.h"
-#include "operations/multiply.h"
 #include "refusal.h"
-#include "tolmark/render.h"
 
 namespace tolmark::python {
 
@@ -118,19 +116,6 @@ std::vector<Term> turned_over(std::vector<Term> terms) {
     return terms;
 }
 
-// The "*" operation without its text: the same product, range check and rounding as shown.
-void multiply_row(const std::vector<Term>& a, const std::vector<Term>& b, int dim, py::ssize_t,
-                  double* out) {
-    ComponentVector product = multiply_terms(a, b, dim);
-    if (!in_range(product)) {
-        std::fill(out, out + dim, no_answer);
-        return;
-    }
-    round_as_shown(product);
-    for (int c = 0; c < dim; ++c)
-        out[c] = signed_value(product, c);
-}
-
 void raise_on_dimension(Operation operation, int dim) {
     if (auto refusal = dimension_refusal(operation, dim))
         raise_failure(*refusal);
@@ -169,8 +154,11 @@ void bind_arrays(py::module_& module) {
             write_row(add(x, turned_over(y), dim), out, dim);
         });
     });
-    module.def("_multiply_arrays",
-               [](const Array& a, const Array& b) { return each_row(a, b, false, multiply_row); });
+    module.def("_multiply_arrays", [](const Array& a, const Array& b) {
+        return each_row(a, b, false, [](auto& x, auto& y, int dim, py::ssize_t, double* out) {
+            write_row(multiply(x, y, dim), out, dim);
+        });
+    });
     module.def("_divide_arrays", [](const Array& a, const Array& b) {
         return each_row(a, b, false, [](auto& dividend, auto& divisor, int dim, py::ssize_t, double* out) {
             write_row(divide(divisor, dividend, dim), out, dim);

@@ -1,7 +1,9 @@
 #include "calculator.h"
 
+#include <array>
 #include <cmath>
 
+#include "operations/multiply.h"
 #include "operations/products.h"
 #include "operations/roots.h"
 #include "tolmark/check_input.h"
@@ -15,8 +17,10 @@ namespace {
 
 Value value_of_result(const ComponentVector& result, int dim) {
     Value value{dim, result, {}};
-    std::vector<double> components = components_of(value);
-    terms_of_components(components, value.terms);
+    std::array<double, 4> components{};
+    for (int c = 0; c < dim; ++c)
+        components[c] = signed_value(result, c);
+    terms_of_components(std::span(components).first(dim), value.terms);
     return value;
 }
 
@@ -138,9 +142,17 @@ Outcome add(const std::vector<Term>& first, const std::vector<Term>& second, int
     return compute(request_of(Operation::add, first, second), dim);
 }
 
+// The "*" operation without its text, for speed: the same product, range check and rounding
+// as it shows.
 Outcome multiply(const std::vector<Term>& operator_terms, const std::vector<Term>& operand,
                  int dim) {
-    return compute(request_of(Operation::multiply, operator_terms, operand), dim);
+    ComponentVector product = multiply_terms(operator_terms, operand, dim);
+    if (!in_range(product))
+        return out_of_range_failure();
+    round_as_shown(product);
+    Outcome outcome;
+    outcome.value = value_of_result(product, dim);
+    return outcome;
 }
 
 Outcome divide(const std::vector<Term>& divisor, const std::vector<Term>& dividend, int dim) {

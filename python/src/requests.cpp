@@ -38,21 +38,27 @@ std::string& slot(RequestFields& fields, Field field) {
     return fields.memory;  // every enumerator has a case
 }
 
-// A request's fields, or why it is malformed (an unknown field, a value that is no string).
-using ReadRequest = std::variant<RequestFields, std::string>;
+// Why a request is malformed: a wrong type (TypeError) or an unknown field (ValueError).
+struct Malformed {
+    std::string message;
+    bool wrong_type = true;
+};
+
+// A request's fields, or why it is malformed.
+using ReadRequest = std::variant<RequestFields, Malformed>;
 
 ReadRequest read_request(const py::handle& request) {
     if (!py::isinstance<py::dict>(request))
-        return std::string("a request must be a dict of field names to strings");
+        return Malformed{"a request must be a dict of field names to strings"};
     RequestFields fields;
     for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(request)) {
         const std::string name = py::str(key);
         const auto info = std::find_if(field_table.begin(), field_table.end(),
                                        [&](const FieldInfo& f) { return f.name == name; });
         if (!py::isinstance<py::str>(key) || info == field_table.end())
-            return "unknown field " + py::repr(key).cast<std::string>();
+            return Malformed{"unknown field " + py::repr(key).cast<std::string>(), false};
         if (!py::isinstance<py::str>(value))
-            return "field \"" + name + "\" must be a string";
+            return Malformed{"field \"" + name + "\" must be a string"};
         slot(fields, info->field) = value.cast<std::string>();
     }
     return fields;
@@ -98,10 +104,10 @@ py::dict error_dict(const std::string& message) {
 
 py::dict calculate_one(const py::handle& request) {
     ReadRequest read = read_request(request);
-    if (auto* error = std::get_if<std::string>(&read)) {
-        if (!py::isinstance<py::dict>(request))
-            throw py::type_error(*error);
-        throw py::value_error(*error);
+    if (const auto* malformed = std::get_if<Malformed>(&read)) {
+        if (malformed->wrong_type)
+            throw py::type_error(malformed->message);
+        throw py::value_error(malformed->message);
     }
     FieldsAnswer answer;
     {
@@ -142,8 +148,8 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
     }
     py::list out;
     for (size_t i = 0; i < read.size(); ++i) {
-        if (const auto* error = std::get_if<std::string>(&read[i]))
-            out.append(error_dict(*error));
+        if (const auto* malformed = std::get_if<Malformed>(&read[i]))
+            out.append(error_dict(malformed->message));
         else
             out.append(answer_dict(answers[i]));
     }
