@@ -65,3 +65,10 @@ bench-web: bootstrap
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j$(JOBS) --target tolmark-web
 	scripts/bench_web $(BUILD)
+
+# The Python module's figures: Value * Value per call, tolmark.multiply beside numpy, and
+# calculate_many beside starting tolmark-batch per request.
+.PHONY: bench-python
+bench-python: bootstrap
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j$(JOBS) --target bench-python

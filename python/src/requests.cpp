@@ -117,22 +117,29 @@ py::dict calculate_one(const py::handle& request) {
     return answer_dict(answer);
 }
 
-// Answers every well-formed request on `threads` threads, each taking the next unanswered one.
-std::vector<FieldsAnswer> answer_all(const std::vector<ReadRequest>& requests, size_t threads) {
-    std::vector<FieldsAnswer> answers(requests.size());
-    std::atomic<size_t> next{0};
+// Answers the well-formed requests of [first, last) on `threads` threads, each taking the
+// next unanswered one.
+std::vector<FieldsAnswer> answer_range(const std::vector<ReadRequest>& requests, size_t first,
+                                       size_t last, size_t threads) {
+    std::vector<FieldsAnswer> answers(last - first);
+    std::atomic<size_t> next{first};
     auto work = [&] {
-        for (size_t i = next++; i < requests.size(); i = next++) {
+        for (size_t i = next++; i < last; i = next++) {
             if (const auto* fields = std::get_if<RequestFields>(&requests[i]))
-                answers[i] = answer_request(*fields);
+                answers[i - first] = answer_request(*fields);
         }
     };
     std::vector<std::jthread> pool;
-    for (size_t t = 1; t < threads; ++t)
+    for (size_t t = 1; t < std::min(threads, last - first); ++t)
         pool.emplace_back(work);
     work();
     return answers;
 }
+
+// Requests are answered a block at a time, so that the engine's answers of one block are
+// turned into dicts (which needs the GIL) and freed before the next: the memory they take
+// stays that of one block, however long the list.
+constexpr size_t block_size = 4096;
 
 py::list calculate_many(const py::iterable& requests, std::optional<int> threads) {
     if (threads && *threads < 1)
@@ -140,18 +147,22 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
     std::vector<ReadRequest> read;
     for (const py::handle request : requests)
         read.push_back(read_request(request));
-    const size_t wanted = threads ? size_t(*threads) : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<FieldsAnswer> answers;
-    {
-        py::gil_scoped_release unlocked;
-        answers = answer_all(read, std::min(wanted, std::max<size_t>(read.size(), 1)));
-    }
+    const size_t wanted =
+        threads ? size_t(*threads) : std::max(1u, std::thread::hardware_concurrency());
     py::list out;
-    for (size_t i = 0; i < read.size(); ++i) {
-        if (const auto* malformed = std::get_if<Malformed>(&read[i]))
-            out.append(error_dict(malformed->message));
-        else
-            out.append(answer_dict(answers[i]));
+    for (size_t first = 0; first < read.size(); first += block_size) {
+        const size_t last = std::min(read.size(), first + block_size);
+        std::vector<FieldsAnswer> answers;
+        {
+            py::gil_scoped_release unlocked;
+            answers = answer_range(read, first, last, wanted);
+        }
+        for (size_t i = first; i < last; ++i) {
+            if (const auto* malformed = std::get_if<Malformed>(&read[i]))
+                out.append(error_dict(malformed->message));
+            else
+                out.append(answer_dict(answers[i - first]));
+        }
     }
     return out;
 }
