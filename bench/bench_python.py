@@ -10,6 +10,7 @@
 Usage: bench_python.py PATH_TO_TOLMARK_BATCH [BATCH_STARTS]
 """
 import os
+import resource
 import subprocess
 import sys
 import time
@@ -24,19 +25,23 @@ REQUESTS = 100_000
 
 
 def best_of(repeat, function):
+    """The best (wall, CPU) seconds of `repeat` runs. On a shared machine the CPU time of this
+    process (all its threads) is the steadier figure; both are shown."""
     times = []
     for _ in range(repeat):
-        start = time.perf_counter()
+        wall, cpu = time.perf_counter(), time.process_time()
         function()
-        times.append(time.perf_counter() - start)
-    return min(times)
+        times.append((time.perf_counter() - wall, time.process_time() - cpu))
+    return min(t[0] for t in times), min(t[1] for t in times)
 
 
 def value_product_per_call():
     a = tolmark.Value("1^ 2i^ 3j^ 4k^", 4)
     b = tolmark.Value("2v 1i^ 0.5j^ 3kv", 4)
     calls = 200_000
-    return min(timeit.repeat(lambda: a * b, number=calls, repeat=5)) / calls
+    wall = min(timeit.repeat(lambda: a * b, number=calls, repeat=5)) / calls
+    cpu = min(timeit.repeat(lambda: a * b, number=calls, repeat=5, timer=time.process_time))
+    return wall, cpu / calls
 
 
 def product_table_tensor():
@@ -72,8 +77,15 @@ def simple_request(i):
             "operand": f"{i % 89}.5iv 3^"}
 
 
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def batch_start_per_request(batch, starts):
+    """(wall, CPU) seconds per request, starting tolmark-batch for each one."""
     elapsed = 0.0
+    cpu = children_cpu()
     for i in range(starts):
         fields = simple_request(i)
         lines = [fields.get(name, "") for name in
@@ -83,7 +95,7 @@ def batch_start_per_request(batch, starts):
         start = time.perf_counter()
         subprocess.run([batch], input=stdin, capture_output=True, check=True)
         elapsed += time.perf_counter() - start
-    return elapsed / starts
+    return elapsed / starts, (children_cpu() - cpu) / starts
 
 
 def main():
@@ -94,27 +106,30 @@ def main():
     print(f"tolmark {tolmark.__version__}; {os.cpu_count()} cores; "
           f"load average {os.getloadavg()[0]:.1f}")
 
-    per_call = value_product_per_call()
-    print(f"Value * Value (R4):          {per_call * 1e6:8.3f} us per call   (mark: <= 1 us)")
+    wall, cpu = value_product_per_call()
+    print(f"Value * Value (R4):  {wall * 1e6:.3f} us per call, CPU {cpu * 1e6:.3f} us"
+          f"   (mark: <= 1 us)")
 
     rng = np.random.default_rng(23)
     x = rng.normal(size=(ROWS, 4))
     y = rng.normal(size=(ROWS, 4))
     table = product_table_tensor()
-    agree = np.abs(numpy_product(table, x[:1000], y[:1000]) - tolmark.multiply(x[:1000], y[:1000]))
+    sample = slice(0, 1000)
+    agree = np.abs(numpy_product(table, x[sample], y[sample]) - tolmark.multiply(x[sample], y[sample]))
     ours = best_of(3, lambda: tolmark.multiply(x, y))
     theirs = best_of(3, lambda: numpy_product(table, x, y))
-    print(f"multiply, ({ROWS:,}, 4):     tolmark.multiply {ours:.3f} s, numpy einsum "
-          f"{theirs:.3f} s: {theirs / ours:.2f}x   (mark: >= 1x; results agree to "
-          f"{agree.max():.0e}, the module rounding as shown)")
+    print(f"multiply ({ROWS:,}, 4): tolmark.multiply {ours[0]:.3f} s (CPU {ours[1]:.3f} s), "
+          f"numpy einsum {theirs[0]:.3f} s (CPU {theirs[1]:.3f} s): {theirs[0] / ours[0]:.2f}x, "
+          f"CPU {theirs[1] / ours[1]:.2f}x   (mark: >= 1x; rows agree to {agree.max():.0e}, "
+          f"tolmark rounding as it shows)")
 
     requests = [simple_request(i) for i in range(REQUESTS)]
-    many = best_of(1, lambda: tolmark.calculate_many(requests)) / REQUESTS
+    many = [t / REQUESTS for t in best_of(1, lambda: tolmark.calculate_many(requests))]
     started = batch_start_per_request(batch, starts)
-    print(f"requests:                    calculate_many {many * 1e6:.2f} us per request "
-          f"({REQUESTS:,}), tolmark-batch started per request {started * 1e3:.2f} ms "
-          f"({starts} starts): {started / many:.0f}x   (mark: >= 500x)")
-
+    print(f"requests: calculate_many {many[0] * 1e6:.2f} us per request (CPU {many[1] * 1e6:.2f} "
+          f"us, {REQUESTS:,} requests); tolmark-batch started per request {started[0] * 1e3:.2f} "
+          f"ms (CPU {started[1] * 1e3:.2f} ms, {starts} starts): {started[0] / many[0]:.0f}x, "
+          f"CPU {started[1] / many[1]:.0f}x   (mark: >= 500x)")
 
 if __name__ == "__main__":
     main()

@@ -73,28 +73,69 @@ py::list refusals_list(const FieldsAnswer& answer) {
     return refusals;
 }
 
+py::list float_list(const std::vector<double>& values) {
+    py::list list(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        PyList_SET_ITEM(list.ptr(), i, PyFloat_FromDouble(values[i]));
+    return list;
+}
+
 py::dict vectors_dict(const FieldsAnswer& answer) {
     py::dict vectors;
     for (const auto& [name, components] : answer.vectors)
-        vectors[py::str(name)] = py::cast(components);
-    if (!answer.roots.empty())
-        vectors["roots"] = py::cast(answer.roots);
+        vectors[py::str(name)] = float_list(components);
+    if (!answer.roots.empty()) {
+        py::list roots;
+        for (const std::vector<double>& root : answer.roots)
+            roots.append(float_list(root));
+        vectors["roots"] = roots;
+    }
     return vectors;
+}
+
+// The keys of an answer, made once: an answer is built for each of many requests.
+struct AnswerKeys {
+    py::str answer{"answer"}, result{"result"}, memory{"memory"}, refused{"refused"},
+        messages{"messages"}, lines{"lines"}, refusals{"refusals"}, vectors{"vectors"};
+};
+
+const AnswerKeys& answer_keys() {
+    // Made under the GIL on first use and kept to the end of the process, never released
+    // after the interpreter has gone.
+    static const AnswerKeys* keys = new AnswerKeys();
+    return *keys;
 }
 
 // The API's answer object.
 py::dict answer_dict(const FieldsAnswer& answer) {
+    const AnswerKeys& key = answer_keys();
     py::dict out;
-    out["answer"] = answer_line(answer);
-    out["result"] = answer.result;
-    out["memory"] = answer.memory;
-    out["refused"] = answer.refused;
-    out["messages"] = py::cast(answer.refused ? answer.messages : answer.shown_lines);
-    out["lines"] = py::cast(answer.shown_lines);
-    out["refusals"] = refusals_list(answer);
-    out["vectors"] = vectors_dict(answer);
+    out[key.answer] = answer_line(answer);
+    out[key.result] = answer.result;
+    out[key.memory] = answer.memory;
+    out[key.refused] = answer.refused;
+    out[key.messages] = py::cast(answer.refused ? answer.messages : answer.shown_lines);
+    out[key.lines] = py::cast(answer.shown_lines);
+    out[key.refusals] = refusals_list(answer);
+    out[key.vectors] = vectors_dict(answer);
     return out;
 }
+
+// Pauses Python's cycle collector while answers are built: they hold no cycles, and the
+// collections their many new containers would set off cost as much as the answers.
+class CollectorPause {
+  public:
+    CollectorPause() : was_enabled_(PyGC_Disable()) {}
+    ~CollectorPause() {
+        if (was_enabled_)
+            PyGC_Enable();
+    }
+    CollectorPause(const CollectorPause&) = delete;
+    CollectorPause& operator=(const CollectorPause&) = delete;
+
+  private:
+    int was_enabled_;
+};
 
 py::dict error_dict(const std::string& message) {
     py::dict out;
@@ -149,6 +190,7 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
         read.push_back(read_request(request));
     const size_t wanted =
         threads ? size_t(*threads) : std::max(1u, std::thread::hardware_concurrency());
+    const CollectorPause pause;
     py::list out;
     for (size_t first = 0; first < read.size(); first += block_size) {
         const size_t last = std::min(read.size(), first + block_size);

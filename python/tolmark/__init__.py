@@ -18,6 +18,8 @@ from ._errors import DivisionByZero, Refused
 from ._tolmark import Value, __version__, calculate, calculate_many
 from . import _tolmark
 
+Value.__module__ = "tolmark"
+
 __all__ = [
     "Value", "Refused", "DivisionByZero", "calculate", "calculate_many", "evaluate",
     "dot", "cross", "rotate", "roticate", "add", "subtract", "multiply", "divide",

@@ -20,3 +20,7 @@ class Refused(ValueError):
 
 class DivisionByZero(Refused, ZeroDivisionError):
     """A division without a quotient: by zero, or by a value the equations cannot divide by."""
+
+
+# Shown, raised and pickled as tolmark.Refused and tolmark.DivisionByZero.
+Refused.__module__ = DivisionByZero.__module__ = "tolmark"
