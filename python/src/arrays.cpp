@@ -1,12 +1,12 @@
 // The numpy functions: one engine operation per row of float arrays of shape (N, dim), a
 // single row broadcast against many. The GIL is released while the rows are computed.
+#include <pybind11/numpy.h>
+
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <span>
 #include <string>
-
-#include <pybind11/numpy.h>
 
 #include "bindings.h"
 #include "calculator.h"
@@ -54,8 +54,8 @@ Rows rows_of(const Array& array, const char* name) {
 // The number of rows of the answer: broadcasting a single row against the others.
 py::ssize_t answer_rows(const Rows& a, const Rows& b) {
     if (a.dim != b.dim)
-        throw py::value_error("rows of different dimensions: R" + std::to_string(a.dim) +
-                              " and R" + std::to_string(b.dim));
+        throw py::value_error("rows of different dimensions: R" + std::to_string(a.dim) + " and R" +
+                              std::to_string(b.dim));
     if (a.count != b.count && a.count != 1 && b.count != 1)
         throw py::value_error("cannot broadcast " + std::to_string(a.count) + " rows against " +
                               std::to_string(b.count));
@@ -73,13 +73,13 @@ bool finite(std::span<const double> row) {
 // Writes the outcome's components, or NaN when it gave no value.
 void write_row(const Outcome& outcome, double* out, int dim) {
     for (int c = 0; c < dim; ++c)
-        out[c] = outcome.failure == Failure::none ? signed_value(outcome.value.vector, c)
-                                                  : no_answer;
+        out[c] =
+            outcome.failure == Failure::none ? signed_value(outcome.value.vector, c) : no_answer;
 }
 
 // One row of a binary operation; the term buffers are reused from row to row.
-using RowOperation = std::function<void(const std::vector<Term>&, const std::vector<Term>&,
-                                        int dim, py::ssize_t row, double* out)>;
+using RowOperation = std::function<void(const std::vector<Term>&, const std::vector<Term>&, int dim,
+                                        py::ssize_t row, double* out)>;
 
 py::array_t<double> each_row(const Array& a_array, const Array& b_array, bool one_per_row,
                              const RowOperation& operation) {
@@ -87,8 +87,8 @@ py::array_t<double> each_row(const Array& a_array, const Array& b_array, bool on
     const Rows b = rows_of(b_array, "the second array");
     const py::ssize_t count = answer_rows(a, b);
     const int width = one_per_row ? 1 : a.dim;
-    py::array_t<double> answer =
-        one_per_row ? py::array_t<double>({count}) : py::array_t<double>({count, py::ssize_t(width)});
+    py::array_t<double> answer = one_per_row ? py::array_t<double>({count})
+                                             : py::array_t<double>({count, py::ssize_t(width)});
     double* out = answer.mutable_data();
     {
         py::gil_scoped_release unlocked;
@@ -160,9 +160,10 @@ void bind_arrays(py::module_& module) {
         });
     });
     module.def("_divide_arrays", [](const Array& a, const Array& b) {
-        return each_row(a, b, false, [](auto& dividend, auto& divisor, int dim, py::ssize_t, double* out) {
-            write_row(divide(divisor, dividend, dim), out, dim);
-        });
+        return each_row(a, b, false,
+                        [](auto& dividend, auto& divisor, int dim, py::ssize_t, double* out) {
+                            write_row(divide(divisor, dividend, dim), out, dim);
+                        });
     });
     module.def("_dot_arrays", [](const Array& a, const Array& b) {
         return each_row(a, b, true, [](auto& x, auto& y, int dim, py::ssize_t, double* out) {

@@ -248,8 +248,8 @@ Term counter_term(double number) {
 }
 
 std::optional<Outcome> dimension_refusal(Operation operation, int dim) {
-    const bool refused = (operation == Operation::cross && dim < 3) ||
-                         (is_rotation(operation) && dim < 2);
+    const bool refused =
+        (operation == Operation::cross && dim < 3) || (is_rotation(operation) && dim < 2);
     if (!refused)
         return std::nullopt;
     RequestFields fields;

@@ -42,8 +42,7 @@ void raise_failure(const Outcome& outcome) {
     }
     const PythonRefusal refusal = python_refusal(outcome.failure, outcome.message, outcome.field);
     const py::module_ errors = py::module_::import("tolmark._errors");
-    const char* name =
-        outcome.failure == Failure::no_quotient ? "DivisionByZero" : "Refused";
+    const char* name = outcome.failure == Failure::no_quotient ? "DivisionByZero" : "Refused";
     const py::object error = errors.attr(name)(
         refusal.code, refusal.field ? py::object(py::str(*refusal.field)) : py::object(py::none()),
         refusal.message);

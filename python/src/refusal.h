@@ -1,10 +1,10 @@
 // How a refusal of the calculator reaches Python: tolmark.Refused(code, field, message).
 #pragma once
 
+#include <pybind11/pybind11.h>
+
 #include <optional>
 #include <string>
-
-#include <pybind11/pybind11.h>
 
 #include "calculator.h"
 

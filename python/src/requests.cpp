@@ -1,5 +1,7 @@
 // tolmark.calculate and tolmark.calculate_many: stateless requests by the API's eleven fields,
 // answered as the API answers them.
+#include <pybind11/stl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -7,8 +9,6 @@
 #include <thread>
 #include <variant>
 #include <vector>
-
-#include <pybind11/stl.h>
 
 #include "bindings.h"
 #include "refusal.h"
@@ -23,17 +23,28 @@ namespace {
 
 std::string& slot(RequestFields& fields, Field field) {
     switch (field) {
-        case Field::dimension: return fields.dimension;
-        case Field::operation: return fields.operation;
-        case Field::operator_terms: return fields.operator_text;
-        case Field::operand: return fields.operand;
-        case Field::expression: return fields.expression;
-        case Field::power: return fields.power;
-        case Field::axis: return fields.axis;
-        case Field::value: return fields.value;
-        case Field::degrees: return fields.degrees;
-        case Field::result: return fields.result;
-        case Field::memory: return fields.memory;
+        case Field::dimension:
+            return fields.dimension;
+        case Field::operation:
+            return fields.operation;
+        case Field::operator_terms:
+            return fields.operator_text;
+        case Field::operand:
+            return fields.operand;
+        case Field::expression:
+            return fields.expression;
+        case Field::power:
+            return fields.power;
+        case Field::axis:
+            return fields.axis;
+        case Field::value:
+            return fields.value;
+        case Field::degrees:
+            return fields.degrees;
+        case Field::result:
+            return fields.result;
+        case Field::memory:
+            return fields.memory;
     }
     return fields.memory;  // every enumerator has a case
 }

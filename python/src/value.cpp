@@ -1,8 +1,8 @@
 // tolmark.Value: an immutable, hashable value with the calculator's operators.
+#include <pybind11/stl.h>
+
 #include <cmath>
 #include <string>
-
-#include <pybind11/stl.h>
 
 #include "bindings.h"
 #include "calculator.h"
@@ -27,7 +27,8 @@ void check_same_dimension(const Value& a, const Value& b) {
 
 double finite_number(double number) {
     if (!std::isfinite(number))
-        throw py::value_error("a number must be finite, not " + py::repr(py::float_(number)).cast<std::string>());
+        throw py::value_error("a number must be finite, not " +
+                              py::repr(py::float_(number)).cast<std::string>());
     return number;
 }
 
@@ -170,25 +171,23 @@ OverflowError. == compares the components exactly.
         .def("__str__", &render, "The calculator's rendering, as it shows a result.")
         .def("__repr__", &repr);
     bind_operators(cls);
-    module.def(
-        "_dot_values",
-        [](const Value& a, const Value& b) {
-            check_same_dimension(a, b);
-            const DotOutcome outcome = dot(a.terms, b.terms, a.dim);
-            if (outcome.failure.failure != Failure::none)
-                raise_failure(outcome.failure);
-            return outcome.dot;
-        });
+    module.def("_dot_values", [](const Value& a, const Value& b) {
+        check_same_dimension(a, b);
+        const DotOutcome outcome = dot(a.terms, b.terms, a.dim);
+        if (outcome.failure.failure != Failure::none)
+            raise_failure(outcome.failure);
+        return outcome.dot;
+    });
     module.def("_cross_values", [](const Value& a, const Value& b) {
         check_same_dimension(a, b);
         return value_or_raise(cross(a.terms, b.terms, a.dim));
     });
-    module.def("_rotate_values", [](const Value& v, const Value& axis, double degrees,
-                                    bool roticate) {
-        check_same_dimension(v, axis);
-        finite_number(degrees);
-        return value_or_raise(rotate(v.terms, axis.terms, degrees, roticate, v.dim));
-    });
+    module.def("_rotate_values",
+               [](const Value& v, const Value& axis, double degrees, bool roticate) {
+                   check_same_dimension(v, axis);
+                   finite_number(degrees);
+                   return value_or_raise(rotate(v.terms, axis.terms, degrees, roticate, v.dim));
+               });
 }
 
 }  // namespace tolmark::python

@@ -1,10 +1,10 @@
 #include "notation/number_text.h"
 
 #include <array>
-#include <optional>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "notation/settings.h"
 

@@ -41,7 +41,8 @@ ComponentVector multiply_terms(const std::vector<Term>& operator_terms,
 
 Answer multiply(const Request& request, Session& session) {
     Answer answer;
-    answer.result = multiply_terms(request.operator_terms, request.operand_terms, session.dimension);
+    answer.result =
+        multiply_terms(request.operator_terms, request.operand_terms, session.dimension);
     answer.shown.push_back(show_vector(answer.result, session.dimension));
     return answer;
 }

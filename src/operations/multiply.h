@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "tolmark/engine.h"
-#include "tolmark/component_vector.h"
 #include "notation/dimension_tables.h"
+#include "tolmark/component_vector.h"
+#include "tolmark/engine.h"
 
 namespace tolmark {
 
