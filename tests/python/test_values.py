@@ -147,6 +147,7 @@ def test_values_are_immutable_hashable_and_compared_exactly():
         a.dim = 3
     with pytest.raises(AttributeError):
         a.components = (0.0, 0.0)
+    assert pickle.loads(pickle.dumps(a)) == a
 
 
 def test_help_reads_well():
