@@ -19,8 +19,14 @@ from ._tolmark import Value, __version__, calculate, calculate_many
 from . import _tolmark
 
 Value.__module__ = "tolmark"
+
+
+def _from_components(components, dim):
+    return Value.from_components(components, dim)
+
+
 # Pickled (and copied) by its components, which make an equal value.
-Value.__reduce__ = lambda self: (Value.from_components, (self.components, self.dim))
+Value.__reduce__ = lambda self: (_from_components, (self.components, self.dim))
 
 __all__ = [
     "Value", "Refused", "DivisionByZero", "calculate", "calculate_many", "evaluate",
