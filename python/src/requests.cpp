@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -175,16 +177,29 @@ std::vector<FieldsAnswer> answer_range(const std::vector<ReadRequest>& requests,
                                        size_t last, size_t threads) {
     std::vector<FieldsAnswer> answers(last - first);
     std::atomic<size_t> next{first};
+    std::mutex failure_lock;
+    std::exception_ptr failure;  // the first exception of any thread (out of memory)
     auto work = [&] {
-        for (size_t i = next++; i < last; i = next++) {
-            if (const auto* fields = std::get_if<RequestFields>(&requests[i]))
-                answers[i - first] = answer_request(*fields);
+        try {
+            for (size_t i = next++; i < last; i = next++) {
+                if (const auto* fields = std::get_if<RequestFields>(&requests[i]))
+                    answers[i - first] = answer_request(*fields);
+            }
+        } catch (...) {
+            next = last;
+            const std::lock_guard lock(failure_lock);
+            if (!failure)
+                failure = std::current_exception();
         }
     };
-    std::vector<std::jthread> pool;
-    for (size_t t = 1; t < std::min(threads, last - first); ++t)
-        pool.emplace_back(work);
-    work();
+    {
+        std::vector<std::jthread> pool;
+        for (size_t t = 1; t < std::min(threads, last - first); ++t)
+            pool.emplace_back(work);
+        work();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     return answers;
 }
 
