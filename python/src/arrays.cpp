@@ -117,7 +117,7 @@ std::vector<Term> turned_over(std::vector<Term> terms) {
 }
 
 void raise_on_dimension(Operation operation, int dim) {
-    if (auto refusal = dimension_refusal(operation, dim))
+    if (auto refusal = refused_in_dimension(operation, dim))
         raise_failure(*refusal);
 }
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <cmath>
 
+#include "engine/request_rules.h"
 #include "operations/multiply.h"
 #include "operations/products.h"
 #include "operations/roots.h"
 #include "tolmark/check_input.h"
 #include "tolmark/engine.h"
 #include "tolmark/render.h"
-#include "tolmark/request_fields.h"
 
 namespace tolmark::python {
 
@@ -24,23 +24,26 @@ Value value_of_result(const ComponentVector& result, int dim) {
     return value;
 }
 
-Outcome failure(Failure kind, std::string message, std::optional<Field> field = std::nullopt) {
+Outcome failure(Failure kind, std::string shown_line = {}) {
     Outcome outcome;
     outcome.failure = kind;
-    outcome.message = std::move(message);
-    outcome.field = field;
+    outcome.shown_line = std::move(shown_line);
     return outcome;
 }
 
-Outcome out_of_range_failure() {
-    return failure(Failure::out_of_range, "Result out of range");
+Outcome refused(Refusal refusal) {
+    Outcome outcome;
+    outcome.failure = Failure::refused;
+    outcome.refusal = std::move(refusal);
+    return outcome;
 }
 
-// The first refusal message the calculator gives a stateless request: the engine's own words
-// for a rule this module applies before calling it.
-std::string first_refusal(const RequestFields& fields) {
-    const FieldsAnswer answer = answer_request(fields);
-    return answer.messages.empty() ? std::string() : answer.messages.front();
+Outcome refused(RefusalCode code, Field field) {
+    return refused(Refusal{code, field, {}});
+}
+
+Outcome out_of_range_failure() {
+    return failure(Failure::out_of_range);
 }
 
 // Carries out one request on a fresh session of the dimension; the shown result (rounded as
@@ -102,12 +105,12 @@ Value value_from_components(std::span<const double> components) {
 }
 
 Outcome read_value(const std::string& text, int dim) {
-    const CheckedLine checked = check_input(text, {Operation::add, dim, false});
+    const CheckedLine checked = check_input(text, {Operation::add, dim, false, Field::operand});
     if (checked.refusal)
-        return failure(Failure::refused, checked.refusal->message);
+        return refused(*checked.refusal);
     ReadTerms read = read_terms(checked.texts);
-    if (read.unreadable > 0)
-        return failure(Failure::refused, "Bad Opposite Value input");
+    if (!read.unreadable.empty())
+        return refused(read.unreadable.front(), Field::operand);
     Outcome outcome;
     outcome.value.dim = dim;
     outcome.value.vector = accumulate_terms(read.terms);
@@ -146,7 +149,8 @@ Outcome add(const std::vector<Term>& first, const std::vector<Term>& second, int
 // as it shows.
 Outcome multiply(const std::vector<Term>& operator_terms, const std::vector<Term>& operand,
                  int dim) {
-    ComponentVector product = multiply_terms(operator_terms, operand, dim);
+    // No deadline: a Python call runs to its end, as Python's own arithmetic does.
+    ComponentVector product = *multiply_terms(operator_terms, operand, dim);
     if (!in_range(product))
         return out_of_range_failure();
     round_as_shown(product);
@@ -156,21 +160,13 @@ Outcome multiply(const std::vector<Term>& operator_terms, const std::vector<Term
 }
 
 Outcome divide(const std::vector<Term>& divisor, const std::vector<Term>& dividend, int dim) {
-    if (is_zero_divisor(divisor)) {
-        // The batch edition's words; it reads R1 to R3, and the rule is the same in R4.
-        const std::string dimension = std::to_string(std::min(dim, 3));
-        RequestFields by_zero;
-        by_zero.dimension = dimension;
-        by_zero.operation = "/";
-        by_zero.operator_text = "0";
-        by_zero.operand = "1^";
-        return failure(Failure::no_quotient, first_refusal(by_zero), Field::operator_terms);
-    }
+    if (is_zero_divisor(divisor))
+        return refused(RefusalCode::divide_by_zero, Field::operator_terms);
     return compute(request_of(Operation::divide, divisor, dividend), dim);
 }
 
 Outcome cross(const std::vector<Term>& first, const std::vector<Term>& second, int dim) {
-    if (auto refusal = dimension_refusal(Operation::cross, dim))
+    if (auto refusal = refused_in_dimension(Operation::cross, dim))
         return *refusal;
     return compute(request_of(Operation::cross, first, second), dim);
 }
@@ -178,18 +174,11 @@ Outcome cross(const std::vector<Term>& first, const std::vector<Term>& second, i
 Outcome rotate(const std::vector<Term>& value, const std::vector<Term>& axis, double degrees,
                bool roticate, int dim) {
     const Operation operation = roticate ? Operation::rotication : Operation::rotation;
-    if (auto refusal = dimension_refusal(operation, dim))
+    if (auto refusal = refused_in_dimension(operation, dim))
         return *refusal;
-    // The R3 rotation divides by the axis magnitude: the request rules refuse a zero axis.
-    if (dim == 3 && is_zero(accumulate_terms(axis))) {
-        RequestFields zero_axis;
-        zero_axis.dimension = "3";
-        zero_axis.operation = roticate ? "Rotication" : "Rotation";
-        zero_axis.axis = "0^";
-        zero_axis.value = "1^";
-        zero_axis.degrees = "90^";
-        return failure(Failure::refused, first_refusal(zero_axis), Field::axis);
-    }
+    // Rotation divides by the axis magnitude: the request rules refuse a zero axis from R3.
+    if (auto refusal = axis_refusal(axis, operation, dim, Edition::batch))
+        return refused(*refusal);
     Request request;
     request.operation = operation;
     request.value = value;
@@ -211,13 +200,12 @@ RootsOutcome roots(const Value& value, int power) {
     RootsOutcome outcome;
     const int dim = value.dim;
     if (dim > 3 && value.terms.size() > 1) {
-        const CheckedLine several = check_input("1^ 1i^", {Operation::root, dim, false});
-        outcome.failure = failure(Failure::refused, several.refusal->message, Field::expression);
+        outcome.failure = refused(RefusalCode::root_of_several_terms, Field::expression);
         return outcome;
     }
     const PowerCheck check = check_power(std::to_string(power), value.terms, dim);
     if (check.refusal) {
-        outcome.failure = failure(Failure::refused, check.refusal->message, Field::power);
+        outcome.failure = refused(*check.refusal);
         return outcome;
     }
     Request request;
@@ -233,7 +221,7 @@ RootsOutcome roots(const Value& value, int power) {
         else if (shown.kind == Shown::Kind::result)
             outcome.roots.push_back(value_of_result(shown.vector, dim));
         else if (outcome.roots.empty())
-            outcome.failure = failure(Failure::refused, shown.text, Field::expression);
+            outcome.failure = failure(Failure::no_root, shown.text);
     }
     if (!outcome.roots.empty())
         outcome.failure = {};
@@ -247,15 +235,10 @@ Term counter_term(double number) {
     return term;
 }
 
-std::optional<Outcome> dimension_refusal(Operation operation, int dim) {
-    const bool refused =
-        (operation == Operation::cross && dim < 3) || (is_rotation(operation) && dim < 2);
-    if (!refused)
-        return std::nullopt;
-    RequestFields fields;
-    fields.dimension = std::to_string(dim);
-    fields.operation = operation == Operation::cross ? "Cross" : "Rotation";
-    return failure(Failure::refused, first_refusal(fields), Field::operation);
+std::optional<Outcome> refused_in_dimension(Operation operation, int dim) {
+    if (auto refusal = dimension_refusal(operation, dim, Edition::batch))
+        return refused(*refusal);
+    return std::nullopt;
 }
 
 }  // namespace tolmark::python

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tolmark/component_vector.h"
-#include "tolmark/fields.h"
 #include "tolmark/operation.h"
+#include "tolmark/refusal.h"
 #include "tolmark/term.h"
 
 namespace tolmark::python {
@@ -28,17 +28,18 @@ struct Value {
 // Why an operation gave no value.
 enum class Failure {
     none,
-    refused,       // the calculator refuses the request
-    no_quotient,   // a division without a quotient (or by zero)
+    refused,       // the calculator refuses the request: `refusal` says why
+    no_quotient,   // a division whose equations have no solution: `shown_line` says so
+    no_root,       // a root the search did not find: `shown_line` says so
     out_of_range,  // a result too large to hold
 };
 
-// What one operation gave: a value, or a failure with the engine's words for it.
+// What one operation gave: a value, or a failure in the engine's terms.
 struct Outcome {
     Failure failure = Failure::none;
     Value value;
-    std::string message;
-    std::optional<Field> field;
+    std::optional<Refusal> refusal;
+    std::string shown_line;  // the line the operation showed instead of a value
 };
 
 // The terms the calculator would read from the components: one per non-zero component, or
@@ -91,6 +92,6 @@ Term counter_term(double number);
 
 // The refusal the calculator gives a request of the operation in `dim`, when the dimension
 // alone rules it out (Cross below R3, rotations in R1).
-std::optional<Outcome> dimension_refusal(Operation operation, int dim);
+std::optional<Outcome> refused_in_dimension(Operation operation, int dim);
 
 }  // namespace tolmark::python

@@ -1,52 +1,57 @@
 #include "refusal.h"
 
+#include "operations/shown.h"
+
 namespace tolmark::python {
 
 namespace py = pybind11;
 
 namespace {
 
-// The batch edition ends most messages with "\n " or "\n"; Python's carry none.
-std::string without_line_breaks(const std::string& message) {
-    const size_t end = message.find_last_not_of(" \n\r");
-    return end == std::string::npos ? std::string() : message.substr(0, end + 1);
+// The engine shows some lines after a line break of its own; Python's messages carry none.
+std::string trimmed(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \n\r");
+    if (first == std::string::npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(" \n\r") - first + 1);
+}
+
+[[noreturn]] void raise(const char* exception, const std::string& code, py::object field,
+                        const std::string& message) {
+    const py::module_ errors = py::module_::import("tolmark._errors");
+    const py::object error = errors.attr(exception)(code, std::move(field), message);
+    PyErr_SetObject(error.get_type().ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+py::str field_name(Field field) {
+    return py::str(std::string(field_info(field).name));
+}
+
+[[noreturn]] void raise_refusal(const Refusal& refusal) {
+    const char* exception =
+        refusal.code == RefusalCode::divide_by_zero ? "DivisionByZero" : "Refused";
+    raise(exception, std::string(refusal_code_name(refusal.code)), field_name(refusal.field),
+          plain_message(refusal));
 }
 
 }  // namespace
 
-// Today the engine gives a refusal as its message alone, so every engine refusal has the code
-// "refused"; the field is the one the caller checked, when it knows it. Once the engine gives
-// {code, field}, both come from there.
-PythonRefusal python_refusal(Failure failure, const std::string& message,
-                             std::optional<Field> field) {
-    PythonRefusal refusal;
-    refusal.code = failure == Failure::no_quotient ? "division_by_zero" : "refused";
-    if (field)
-        refusal.field = std::string(field_info(*field).name);
-    refusal.message = without_line_breaks(message);
-    return refusal;
-}
-
-py::dict refusal_dict(const PythonRefusal& refusal) {
-    py::dict entry;
-    entry["code"] = refusal.code;
-    entry["field"] = refusal.field ? py::object(py::str(*refusal.field)) : py::object(py::none());
-    entry["message"] = refusal.message;
-    return entry;
-}
-
 void raise_failure(const Outcome& outcome) {
-    if (outcome.failure == Failure::out_of_range) {
-        PyErr_SetString(PyExc_OverflowError, outcome.message.c_str());
-        throw py::error_already_set();
+    switch (outcome.failure) {
+        case Failure::refused:
+            raise_refusal(*outcome.refusal);
+        case Failure::no_quotient:
+            raise("DivisionByZero", no_quotient_code, field_name(Field::operator_terms),
+                  trimmed(outcome.shown_line));
+        case Failure::no_root:
+            raise("Refused", no_root_code, field_name(Field::expression),
+                  trimmed(outcome.shown_line));
+        case Failure::out_of_range:
+        case Failure::none:
+            break;
     }
-    const PythonRefusal refusal = python_refusal(outcome.failure, outcome.message, outcome.field);
-    const py::module_ errors = py::module_::import("tolmark._errors");
-    const char* name = outcome.failure == Failure::no_quotient ? "DivisionByZero" : "Refused";
-    const py::object error = errors.attr(name)(
-        refusal.code, refusal.field ? py::object(py::str(*refusal.field)) : py::object(py::none()),
-        refusal.message);
-    PyErr_SetObject(error.get_type().ptr(), error.ptr());
+    PyErr_SetString(PyExc_OverflowError, out_of_range_text.c_str());
     throw py::error_already_set();
 }
 

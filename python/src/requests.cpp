@@ -1,21 +1,21 @@
 // tolmark.calculate and tolmark.calculate_many: stateless requests by the API's eleven fields,
-// answered as the API answers them.
+// checked and answered by the web API's own functions (without HTTP), their JSON made Python's.
 #include <pybind11/stl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "bindings.h"
-#include "refusal.h"
-#include "tolmark/fields.h"
 #include "tolmark/request_fields.h"
+#include "web/web_api.h"
 
 namespace tolmark::python {
 
@@ -23,115 +23,93 @@ namespace py = pybind11;
 
 namespace {
 
-std::string& slot(RequestFields& fields, Field field) {
-    switch (field) {
-        case Field::dimension:
-            return fields.dimension;
-        case Field::operation:
-            return fields.operation;
-        case Field::operator_terms:
-            return fields.operator_text;
-        case Field::operand:
-            return fields.operand;
-        case Field::expression:
-            return fields.expression;
-        case Field::power:
-            return fields.power;
-        case Field::axis:
-            return fields.axis;
-        case Field::value:
-            return fields.value;
-        case Field::degrees:
-            return fields.degrees;
-        case Field::result:
-            return fields.result;
-        case Field::memory:
-            return fields.memory;
-    }
-    return fields.memory;  // every enumerator has a case
+using Json = nlohmann::ordered_json;
+
+// A str as UTF-8; lone surrogates pass as their own bytes, which the calculator then refuses
+// as it refuses any character outside its notation.
+std::string utf8_of(const py::handle& text) {
+    Py_ssize_t size = 0;
+    if (const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size))
+        return std::string(data, size);
+    PyErr_Clear();
+    const auto encoded = py::reinterpret_steal<py::bytes>(
+        PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogatepass"));
+    if (!encoded)
+        throw py::error_already_set();
+    return std::string(encoded);
 }
 
-// Why a request is malformed: a wrong type (TypeError) or an unknown field (ValueError).
-struct Malformed {
-    std::string message;
-    bool wrong_type = true;
-};
-
-// A request's fields, or why it is malformed.
-using ReadRequest = std::variant<RequestFields, Malformed>;
-
-ReadRequest read_request(const py::handle& request) {
+// A request as the API would receive it: a dict becomes an object of its items in order, and
+// a value that is no str becomes null, which the API's checks refuse as no string (a non-str
+// key is named by its str()). Anything but a dict becomes null, which they refuse as no object.
+Json request_json(const py::handle& request) {
     if (!py::isinstance<py::dict>(request))
-        return Malformed{"a request must be a dict of field names to strings"};
-    RequestFields fields;
+        return nullptr;
+    Json object = Json::object();
     for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(request)) {
-        const std::string name = py::str(key);
-        const auto info = std::find_if(field_table.begin(), field_table.end(),
-                                       [&](const FieldInfo& f) { return f.name == name; });
-        if (!py::isinstance<py::str>(key) || info == field_table.end())
-            return Malformed{"unknown field " + py::repr(key).cast<std::string>(), false};
-        if (!py::isinstance<py::str>(value))
-            return Malformed{"field \"" + name + "\" must be a string"};
-        slot(fields, info->field) = value.cast<std::string>();
+        const std::string name =
+            py::isinstance<py::str>(key) ? utf8_of(key) : std::string(py::str(key));
+        object[name] = py::isinstance<py::str>(value) ? Json(utf8_of(value)) : Json(nullptr);
     }
-    return fields;
+    return object;
 }
 
-py::list refusals_list(const FieldsAnswer& answer) {
-    py::list refusals;
-    if (!answer.refused)
-        return refusals;
-    for (const std::string& message : answer.messages)
-        refusals.append(refusal_dict(python_refusal(Failure::refused, message, std::nullopt)));
-    return refusals;
+// A request's fields, or the API's reason for refusing it.
+ParsedBody read_request(const py::handle& request) {
+    return parse_request_object(request_json(request));
 }
 
-py::list float_list(const std::vector<double>& values) {
-    py::list list(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        PyList_SET_ITEM(list.ptr(), i, PyFloat_FromDouble(values[i]));
+py::object checked(PyObject* made) {
+    if (made == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(made);
+}
+
+// Text as the API writes it: bytes that are no UTF-8 become U+FFFD.
+py::object python_text(const std::string& text) {
+    return checked(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "replace"));
+}
+
+py::object python_of(const Json& json);
+
+py::object python_list(const Json& array) {
+    py::object list = checked(PyList_New(Py_ssize_t(array.size())));
+    Py_ssize_t i = 0;
+    for (const Json& item : array)
+        PyList_SET_ITEM(list.ptr(), i++, python_of(item).release().ptr());
     return list;
 }
 
-py::dict vectors_dict(const FieldsAnswer& answer) {
-    py::dict vectors;
-    for (const auto& [name, components] : answer.vectors)
-        vectors[py::str(name)] = float_list(components);
-    if (!answer.roots.empty()) {
-        py::list roots;
-        for (const std::vector<double>& root : answer.roots)
-            roots.append(float_list(root));
-        vectors["roots"] = roots;
+py::object python_dict(const Json& object) {
+    py::object dict = checked(PyDict_New());
+    for (const auto& [key, value] : object.items()) {
+        if (PyDict_SetItem(dict.ptr(), python_text(key).ptr(), python_of(value).ptr()) != 0)
+            throw py::error_already_set();
     }
-    return vectors;
+    return dict;
 }
 
-// The keys of an answer, made once: an answer is built for each of many requests.
-struct AnswerKeys {
-    py::str answer{"answer"}, result{"result"}, memory{"memory"}, refused{"refused"},
-        messages{"messages"}, lines{"lines"}, refusals{"refusals"}, vectors{"vectors"};
-};
-
-const AnswerKeys& answer_keys() {
-    // Made under the GIL on first use and kept to the end of the process, never released
-    // after the interpreter has gone.
-    static const AnswerKeys* keys = new AnswerKeys();
-    return *keys;
-}
-
-// The API's answer object.
-py::dict answer_dict(const FieldsAnswer& answer) {
-    const AnswerKeys& key = answer_keys();
-    py::dict out;
-    out[key.answer] = answer_line(answer);
-    out[key.result] = answer.result;
-    out[key.memory] = answer.memory;
-    out[key.refused] = answer.refused;
-    out[key.messages] = py::cast(answer.refused ? answer.messages : answer.shown_lines);
-    out[key.lines] = py::cast(answer.shown_lines);
-    out[key.refusals] = refusals_list(answer);
-    out[key.vectors] = vectors_dict(answer);
-    return out;
+// A JSON value as the Python object json.loads would give for it.
+py::object python_of(const Json& json) {
+    using Type = Json::value_t;
+    switch (json.type()) {
+        case Type::boolean:
+            return py::bool_(json.get<bool>());
+        case Type::number_integer:
+            return checked(PyLong_FromLongLong(json.get<std::int64_t>()));
+        case Type::number_unsigned:
+            return checked(PyLong_FromUnsignedLongLong(json.get<std::uint64_t>()));
+        case Type::number_float:
+            return checked(PyFloat_FromDouble(json.get<double>()));
+        case Type::string:
+            return python_text(json.get_ref<const std::string&>());
+        case Type::array:
+            return python_list(json);
+        case Type::object:
+            return python_dict(json);
+        default:  // null; no answer holds binary values
+            return py::none();
+    }
 }
 
 // Pauses Python's cycle collector while answers are built: they hold no cycles, and the
@@ -156,34 +134,34 @@ py::dict error_dict(const std::string& message) {
     return out;
 }
 
-py::dict calculate_one(const py::handle& request) {
-    ReadRequest read = read_request(request);
-    if (const auto* malformed = std::get_if<Malformed>(&read)) {
-        if (malformed->wrong_type)
-            throw py::type_error(malformed->message);
-        throw py::value_error(malformed->message);
+py::object calculate_one(const py::handle& request) {
+    const ParsedBody parsed = read_request(request);
+    if (!parsed.fields) {
+        if (!py::isinstance<py::dict>(request))
+            throw py::type_error(parsed.error);
+        throw py::value_error(parsed.error);
     }
-    FieldsAnswer answer;
+    Json answer;
     {
         py::gil_scoped_release unlocked;
-        answer = answer_request(std::get<RequestFields>(read));
+        answer = answer_object(answer_request(*parsed.fields));
     }
-    return answer_dict(answer);
+    return python_of(answer);
 }
 
 // Answers the well-formed requests of [first, last) on `threads` threads, each taking the
-// next unanswered one.
-std::vector<FieldsAnswer> answer_range(const std::vector<ReadRequest>& requests, size_t first,
-                                       size_t last, size_t threads) {
-    std::vector<FieldsAnswer> answers(last - first);
+// next unanswered one; each answer is made the API's object there, off the GIL.
+std::vector<Json> answer_range(const std::vector<ParsedBody>& requests, size_t first, size_t last,
+                               size_t threads) {
+    std::vector<Json> answers(last - first);
     std::atomic<size_t> next{first};
     std::mutex failure_lock;
     std::exception_ptr failure;  // the first exception of any thread (out of memory)
     auto work = [&] {
         try {
             for (size_t i = next++; i < last; i = next++) {
-                if (const auto* fields = std::get_if<RequestFields>(&requests[i]))
-                    answers[i - first] = answer_request(*fields);
+                if (const auto& fields = requests[i].fields)
+                    answers[i - first] = answer_object(answer_request(*fields));
             }
         } catch (...) {
             next = last;
@@ -203,15 +181,15 @@ std::vector<FieldsAnswer> answer_range(const std::vector<ReadRequest>& requests,
     return answers;
 }
 
-// Requests are answered a block at a time, so that the engine's answers of one block are
-// turned into dicts (which needs the GIL) and freed before the next: the memory they take
-// stays that of one block, however long the list.
+// Requests are answered a block at a time, so that the answers of one block are turned into
+// dicts (which needs the GIL) and freed before the next: the memory they take stays that of
+// one block, however long the list.
 constexpr size_t block_size = 4096;
 
 py::list calculate_many(const py::iterable& requests, std::optional<int> threads) {
     if (threads && *threads < 1)
         throw py::value_error("threads must be at least 1");
-    std::vector<ReadRequest> read;
+    std::vector<ParsedBody> read;
     for (const py::handle request : requests)
         read.push_back(read_request(request));
     const size_t wanted =
@@ -220,17 +198,13 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
     py::list out;
     for (size_t first = 0; first < read.size(); first += block_size) {
         const size_t last = std::min(read.size(), first + block_size);
-        std::vector<FieldsAnswer> answers;
+        std::vector<Json> answers;
         {
             py::gil_scoped_release unlocked;
             answers = answer_range(read, first, last, wanted);
         }
-        for (size_t i = first; i < last; ++i) {
-            if (const auto* malformed = std::get_if<Malformed>(&read[i]))
-                out.append(error_dict(malformed->message));
-            else
-                out.append(answer_dict(answers[i - first]));
-        }
+        for (size_t i = first; i < last; ++i)
+            out.append(read[i].fields ? python_of(answers[i - first]) : error_dict(read[i].error));
     }
     return out;
 }
@@ -241,16 +215,19 @@ void bind_requests(py::module_& module) {
     module.def("calculate", &calculate_one, py::arg("fields"), R"doc(
 Answers one stateless request given as a dict of the API's field names ("dimension",
 "operation", "operator", "operand", "expression", "power", "axis", "value", "degrees",
-"result", "memory"; missing ones are empty) and returns the API's answer object as a dict:
-"answer" (the batch edition's answer line), "result", "memory", "refused", "messages",
-"lines", "refusals" (each {"code", "field", "message"}) and "vectors".
-An unknown field raises ValueError, a value that is no string TypeError.
+"result", "memory"; missing ones are empty) and returns the API's answer object as a dict,
+the body POST /api/v1/calculate answers with: "answer" (the batch edition's answer line),
+"result", "memory", "refused", "out_of_range", "messages", "lines", "refusals" (each
+{"code", "field", "message"}), "vectors", and "counter" when the Operator is a Counter.
+A request the API refuses as malformed raises ValueError with the API's reason (an unknown
+field, a value that is no string, a field of several lines or too many terms); anything but
+a dict raises TypeError.
 )doc");
     module.def("calculate_many", &calculate_many, py::arg("requests"),
                py::arg("threads") = py::none(), R"doc(
 Answers a list of requests (as for calculate) in order, in C++ with the GIL released, spread
-over `threads` threads (default: every core). A malformed request gives {"error": message}
-in its place; the others are answered.
+over `threads` threads (default: every core). A malformed request gives {"error": reason}
+in its place, with the API's reason; the others are answered.
 )doc");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "notation/dimension_tables.h"
@@ -15,13 +17,15 @@ ComponentVector& add_product(ComponentVector& vector, double magnitude1, double 
 
 // Every Operator term times every Operand term, in the order written, summed into a cleared
 // vector. A Counter scales the Operand's terms; otherwise the product table of `dim` gives
-// each product's Opposite Value.
-ComponentVector multiply_terms(const std::vector<Term>& operator_terms,
-                               const std::vector<Term>& operand_terms, int dim);
+// each product's Opposite Value. Nothing once `deadline` passes (never, by default).
+std::optional<ComponentVector> multiply_terms(
+    const std::vector<Term>& operator_terms, const std::vector<Term>& operand_terms, int dim,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // "*": every Operator term times every Operand term, in the order written, summed into the
 // result. A Counter scales the Operand's terms; otherwise the product table of the session's
-// dimension gives each product's Opposite Value.
+// dimension gives each product's Opposite Value. Gives up, timed out, once the request's
+// deadline passes.
 Answer multiply(const Request& request, Session& session);
 
 }  // namespace tolmark

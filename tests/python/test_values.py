@@ -156,23 +156,27 @@ def test_help_reads_well():
     assert tolmark.__version__
 
 
-# Each call that the calculator refuses, with the exception, its code and its field.
+# Each call that the calculator refuses, with the exception, its code and its field. A value
+# line is read as an Operand.
 REFUSALS = [
-    (lambda: Value("1x^", 2), tolmark.Refused, "refused", None),
-    (lambda: Value("", 2), tolmark.Refused, "refused", None),
-    (lambda: Value("7", 2), tolmark.Refused, "refused", None),
-    (lambda: Value("1k^", 3), tolmark.Refused, "refused", None),
-    (lambda: Value("4v", 1).roots(2), tolmark.Refused, "refused", "power"),
-    (lambda: Value("4^", 1).roots(1), tolmark.Refused, "refused", "power"),
-    (lambda: Value("8^", 3).roots(4), tolmark.Refused, "refused", "power"),
-    (lambda: Value("16^ 2i^", 4).roots(2), tolmark.Refused, "refused", "expression"),
-    (lambda: tolmark.cross(Value("1^", 2), Value("1i^", 2)), tolmark.Refused, "refused", "operation"),
-    (lambda: tolmark.rotate(Value("1^", 1), Value("1^", 1), 90), tolmark.Refused, "refused", "operation"),
-    (lambda: tolmark.rotate(Value("1^", 3), Value("0^", 3), 90), tolmark.Refused, "refused", "axis"),
-    (lambda: Value("1^", 2) / Value("0^", 2), tolmark.DivisionByZero, "division_by_zero", "operator"),
-    (lambda: Value("1^", 2) / 0, tolmark.DivisionByZero, "division_by_zero", "operator"),
-    (lambda: Value("1^", 4) / Value("1j^ 1k^", 4), tolmark.DivisionByZero, "division_by_zero", None),
-    (lambda: Value("1^", 3) / Value("0i^", 3), tolmark.DivisionByZero, "division_by_zero", None),
+    (lambda: Value("1x^", 2), tolmark.Refused, "stray_character", "operand"),
+    (lambda: Value("", 2), tolmark.Refused, "missing_value", "operand"),
+    (lambda: Value("7", 2), tolmark.Refused, "number_without_sign", "operand"),
+    (lambda: Value("1k^", 3), tolmark.Refused, "letter_beyond_dimension", "operand"),
+    (lambda: Value("3ij^", 3), tolmark.Refused, "unknown_opposite_value", "operand"),
+    (lambda: Value("1e400^", 1), tolmark.Refused, "too_large", "operand"),
+    (lambda: Value("4v", 1).roots(2), tolmark.Refused, "even_root_of_negative", "power"),
+    (lambda: Value("4^", 1).roots(1), tolmark.Refused, "power_out_of_range", "power"),
+    (lambda: Value("8^", 3).roots(4), tolmark.Refused, "power_beyond_cube", "power"),
+    (lambda: Value("16^ 2i^", 4).roots(2), tolmark.Refused, "root_of_several_terms", "expression"),
+    (lambda: tolmark.cross(Value("1^", 2), Value("1i^", 2)), tolmark.Refused, "cross_needs_r3", "operation"),
+    (lambda: tolmark.rotate(Value("1^", 1), Value("1^", 1), 90), tolmark.Refused, "rotation_needs_r2", "operation"),
+    (lambda: tolmark.rotate(Value("1^", 3), Value("0^", 3), 90), tolmark.Refused, "zero_axis", "axis"),
+    (lambda: tolmark.roticate(Value("1^", 4), Value("0^", 4), 90), tolmark.Refused, "zero_axis", "axis"),
+    (lambda: Value("1^", 2) / Value("0^", 2), tolmark.DivisionByZero, "divide_by_zero", "operator"),
+    (lambda: Value("1^", 2) / 0, tolmark.DivisionByZero, "divide_by_zero", "operator"),
+    (lambda: Value("1^", 4) / Value("1j^ 1k^", 4), tolmark.DivisionByZero, "no_quotient", "operator"),
+    (lambda: Value("1^", 3) / Value("0i^", 3), tolmark.DivisionByZero, "no_quotient", "operator"),
 ]
 
 
@@ -192,6 +196,7 @@ def test_division_without_quotient_is_also_zero_division():
     with pytest.raises(ZeroDivisionError) as raised:
         Value("1^", 2) / Value("0^", 2)
     assert raised.value.message == "Error with Operator, Cannot divide by 0"
+    assert str(raised.value) == raised.value.message
     with pytest.raises(ZeroDivisionError) as raised:
         Value("1^", 4) / Value("1j^ 1k^", 4)
     assert raised.value.message == ("No solution found for these equations [' +1.0*w +1.0*y -1.0', "
