@@ -7,9 +7,9 @@ __version__: str
 
 class Refused(ValueError):
     code: str
-    field: Optional[str]
+    field: str
     message: str
-    def __init__(self, code: str, field: Optional[str], message: str) -> None: ...
+    def __init__(self, code: str, field: str, message: str) -> None: ...
 
 class DivisionByZero(Refused, ZeroDivisionError): ...
 

@@ -4,8 +4,9 @@
 class Refused(ValueError):
     """A line or request the calculator refuses.
 
-    ``code`` names the refusal, ``field`` the request field it is about (or None) and
-    ``message`` gives the calculator's words for it.
+    ``code`` names the refusal as the API does ("stray_character", "divide_by_zero", ...),
+    ``field`` the request field it is about ("operand"; a value line is read as an Operand)
+    and ``message`` gives the calculator's words for it, as the API gives them.
     """
 
     def __init__(self, code, field, message):
@@ -19,7 +20,8 @@ class Refused(ValueError):
 
 
 class DivisionByZero(Refused, ZeroDivisionError):
-    """A division without a quotient: by zero, or by a value the equations cannot divide by."""
+    """A division without a quotient: by zero (code "divide_by_zero"), or by a value the
+    division's equations have no solution for (code "no_quotient")."""
 
 
 # Shown, raised and pickled as tolmark.Refused and tolmark.DivisionByZero.
