@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -80,10 +81,23 @@ py::object python_list(const Json& array) {
     return list;
 }
 
+// A key of an answer object: the same few names in every answer, so each is made once (under
+// the GIL) and kept to the end of the process; the cache stays small whatever the keys.
+py::object python_key(const std::string& key) {
+    constexpr size_t most_kept = 64;
+    static auto* kept = new std::map<std::string, py::object, std::less<>>();
+    if (const auto found = kept->find(key); found != kept->end())
+        return found->second;
+    py::object made = python_text(key);
+    if (kept->size() < most_kept)
+        kept->emplace(key, made);
+    return made;
+}
+
 py::object python_dict(const Json& object) {
     py::object dict = checked(PyDict_New());
     for (const auto& [key, value] : object.items()) {
-        if (PyDict_SetItem(dict.ptr(), python_text(key).ptr(), python_of(value).ptr()) != 0)
+        if (PyDict_SetItem(dict.ptr(), python_key(key).ptr(), python_of(value).ptr()) != 0)
             throw py::error_already_set();
     }
     return dict;
