@@ -90,3 +90,9 @@ bench-bulk: bootstrap
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j$(JOBS) --target tolmark-batch
 	bench/bench_bulk.sh $(BUILD)/tolmark-batch 1000000
+# The Python module's figures: Value * Value per call, tolmark.multiply beside numpy, and
+# calculate_many beside starting tolmark-batch per request.
+.PHONY: bench-python
+bench-python: bootstrap
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j$(JOBS) --target bench-python

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <random>
+
 #include "notation/number_text.h"
 
 using namespace tolmark;
@@ -20,6 +25,33 @@ TEST(Rounding, IsExactOnTheStoredValueWithTiesToEven) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(round_to_factor(c.value), c.expected) << c.value;
+}
+
+// Rounding through the fixed-notation text of the stored value: the definition.
+double rounded_through_text(double value, int decimals) {
+    std::array<char, 400> buf{};
+    const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                                   std::chars_format::fixed, decimals)
+                         .ptr;
+    double rounded = value;
+    std::from_chars(buf.data(), end, rounded);
+    return rounded;
+}
+
+TEST(Rounding, AgreesWithTheTextOfTheStoredValueAcrossMagnitudes) {
+    std::mt19937_64 random(23);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-12, 17);
+    for (int i = 0; i < 200000; ++i) {
+        const double value = mantissa(random) * std::pow(10.0, exponent(random));
+        ASSERT_EQ(round_to_factor(value), rounded_through_text(value, 5)) << value;
+    }
+    // Exact midpoints and their neighbours, where only the text can decide.
+    for (long k = 0; k < 4096; ++k) {
+        const double tie = (2 * k + 1) / 64.0;  // times 10^5 ends in .5 exactly
+        for (double value : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), -tie})
+            ASSERT_EQ(round_to_factor(value), rounded_through_text(value, 5)) << value;
+    }
 }
 
 TEST(Rounding, SinglePrecisionRoundsIn32Bits) {

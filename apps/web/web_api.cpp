@@ -65,7 +65,7 @@ ParsedBody parse_calculate_body(std::string_view body) {
     return parse_request_object(json);
 }
 
-ParsedBody parse_request_object(const nlohmann::ordered_json& json) {
+ParsedBody parse_request_object(const Json& json) {
     ParsedBody parsed;
     if (!json.is_object()) {
         parsed.error = "the body must be a JSON object of request fields";
@@ -91,7 +91,7 @@ ParsedBody parse_request_object(const nlohmann::ordered_json& json) {
     return parsed;
 }
 
-std::string answer_json(const FieldsAnswer& answer) {
+Json answer_object(const FieldsAnswer& answer) {
     Json refusals = Json::array();
     Json messages = Json::array();
     for (const Refusal& refusal : answer.refusals) {
@@ -119,7 +119,11 @@ std::string answer_json(const FieldsAnswer& answer) {
     };
     if (answer.counter)
         json["counter"] = *answer.counter;
-    return dump(json);
+    return json;
+}
+
+std::string answer_json(const FieldsAnswer& answer) {
+    return dump(answer_object(answer));
 }
 
 namespace {

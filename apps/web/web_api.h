@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,11 +38,14 @@ struct ParsedBody {
     std::string error;
 };
 ParsedBody parse_calculate_body(std::string_view body);
-// The same checks on a body already parsed: an object of request fields, each a string.
+// The fields of a request already read as JSON, checked as a body's are: an object of known
+// field names, each a string of one line and not too many terms.
 ParsedBody parse_request_object(const nlohmann::ordered_json& json);
 
 // The 200 answer of a request: computed, or refused with one {"code", "field", "message"} per
 // refusal. A refused answer's "result" is empty and its "memory" the memory it was sent.
+nlohmann::ordered_json answer_object(const FieldsAnswer& answer);
+// The same, as the body's text.
 std::string answer_json(const FieldsAnswer& answer);
 
 // GET /api/v1/operations: each operation with its aliases, the fields it takes (name and

@@ -9,6 +9,10 @@ namespace tolmark {
 // Magnitudes below this are shown, and kept, as 0.
 constexpr double display_threshold = 0.00001;
 
+// Rounds the vector as it is shown, in place: magnitudes below the display threshold become 0,
+// the others are rounded to `round_factor` decimals (32-bit ones in 32 bits).
+void round_as_shown(ComponentVector& vector);
+
 // The vector written as a sum of terms ("2.5^ + 3iv"), or "0" when its magnitudes over the
 // first `dim` components add up to 0. Sets magnitudes below the display threshold to 0 and
 // rounds the others to `round_factor` decimals, in the caller's vector: what is shown is what

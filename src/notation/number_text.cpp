@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "notation/settings.h"
 
@@ -70,9 +71,34 @@ std::string special_text(T value) {
 
 }  // namespace
 
+namespace {
+
+// The same rounding without text, when the scaled value is far enough from a midpoint that
+// its own rounding error cannot decide the direction: the nearest integer n of value * 10^d,
+// then n / 10^d, one correctly rounded division (as reading the decimal text back is).
+std::optional<double> round_decimals_directly(double value, int decimals) {
+    constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < 0 || decimals > 15)
+        return std::nullopt;
+    const double scale = powers[decimals];
+    const double scaled = value * scale;  // off by at most half a unit in the last place
+    const double magnitude = std::fabs(scaled);
+    if (magnitude >= 0x1p52)
+        return std::nullopt;
+    const double from_midpoint = std::fabs(magnitude - std::floor(magnitude) - 0.5);
+    if (from_midpoint <= magnitude * 0x1p-50)
+        return std::nullopt;
+    return std::nearbyint(scaled) / scale;
+}
+
+}  // namespace
+
 double round_decimals(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
+    if (const auto rounded = round_decimals_directly(value, decimals))
+        return *rounded;
     // Fixed notation rounds the stored binary value exactly; reading it back gives the
     // double nearest to that decimal.
     std::array<char, 400> buf{};

@@ -7,23 +7,27 @@
 
 namespace tolmark {
 
-std::string render_vector(ComponentVector& vector, int dim) {
-    std::string rendered;
+void round_as_shown(ComponentVector& vector) {
     for (int c = 0; c < 4; ++c) {
         double& m = vector.mags[c];
         if (m < display_threshold)
             m = 0;
-        std::string text;
-        if (vector.single[c]) {
-            const float rounded = round_to_factor(static_cast<float>(m));
-            m = rounded;
-            text = number_text(rounded);
-        } else {
+        else if (vector.single[c])
+            m = round_to_factor(static_cast<float>(m));
+        else
             m = round_to_factor(m);
-            text = number_text(m);
-        }
+    }
+}
+
+std::string render_vector(ComponentVector& vector, int dim) {
+    round_as_shown(vector);
+    std::string rendered;
+    for (int c = 0; c < 4; ++c) {
+        const double m = vector.mags[c];
         if (m == 0)
             continue;
+        const std::string text =
+            vector.single[c] ? number_text(static_cast<float>(m)) : number_text(m);
         if (!rendered.empty())
             rendered += " + ";
         rendered.append(trimmed_text(text))

@@ -23,20 +23,18 @@ ComponentVector& add_product(ComponentVector& vector, double magnitude1, double 
     return vector;
 }
 
-Answer multiply(const Request& request, Session& session) {
-    const DimensionTables& tables = tables_for(session.dimension);
-    Answer answer;
-    ComponentVector& result = answer.result;
+std::optional<ComponentVector> multiply_terms(const std::vector<Term>& operator_terms,
+                                              const std::vector<Term>& operand_terms, int dim,
+                                              std::chrono::steady_clock::time_point deadline) {
+    const DimensionTables& tables = tables_for(dim);
+    ComponentVector result = cleared_vector();
     // Every term times every term: long operands ask for much work, so the deadline is
     // watched between products.
-    DeadlineWatch deadline(request.deadline);
-    for (const Term& first : request.operator_terms) {
-        for (const Term& second : request.operand_terms) {
-            if (deadline.passed()) {
-                answer.timed_out = true;
-                answer.result = cleared_vector();
-                return answer;
-            }
+    DeadlineWatch watch(deadline);
+    for (const Term& first : operator_terms) {
+        for (const Term& second : operand_terms) {
+            if (watch.passed())
+                return std::nullopt;
             if (second.is_counter())
                 continue;  // validation lets no Counter into the Operand
             const OppositeValue product =
@@ -45,7 +43,20 @@ Answer multiply(const Request& request, Session& session) {
             add_product(result, first.magnitude, second.magnitude, product.sign, product.component);
         }
     }
-    answer.shown.push_back(show_vector(result, session.dimension));
+    return result;
+}
+
+Answer multiply(const Request& request, Session& session) {
+    Answer answer;
+    std::optional<ComponentVector> product = multiply_terms(
+        request.operator_terms, request.operand_terms, session.dimension, request.deadline);
+    if (!product) {
+        answer.timed_out = true;
+        answer.result = cleared_vector();
+        return answer;
+    }
+    answer.result = *product;
+    answer.shown.push_back(show_vector(answer.result, session.dimension));
     return answer;
 }
 

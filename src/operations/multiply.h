@@ -1,5 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+#include <vector>
+
 #include "notation/dimension_tables.h"
 #include "tolmark/component_vector.h"
 #include "tolmark/engine.h"
@@ -10,6 +14,13 @@ namespace tolmark {
 // exact cancellation leaves magnitude 0 with sign "^".
 ComponentVector& add_product(ComponentVector& vector, double magnitude1, double magnitude2,
                              Sign sign, int component);
+
+// Every Operator term times every Operand term, in the order written, summed into a cleared
+// vector. A Counter scales the Operand's terms; otherwise the product table of `dim` gives
+// each product's Opposite Value. Nothing once `deadline` passes (never, by default).
+std::optional<ComponentVector> multiply_terms(
+    const std::vector<Term>& operator_terms, const std::vector<Term>& operand_terms, int dim,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // "*": every Operator term times every Operand term, in the order written, summed into the
 // result. A Counter scales the Operand's terms; otherwise the product table of the session's

@@ -1,0 +1,107 @@
+"""Zarn Numbers computed by the Tolmark calculator's own engine.
+
+Values with operators, the calculator's operations, element-wise operations on numpy arrays
+of shape (N, dim), and stateless requests answered in process::
+
+    >>> import tolmark
+    >>> a = tolmark.Value("1^ 3i^", dim=2)
+    >>> str(a * a)
+    '8v + 6i^'
+
+Every answer is the calculator's answer: the module calls the engine and never computes a
+result of its own.
+"""
+
+import numpy as _np
+
+from ._errors import DivisionByZero, Refused
+from ._tolmark import Value, __version__, calculate, calculate_many
+from . import _tolmark
+
+Value.__module__ = "tolmark"
+
+
+def _from_components(components, dim):
+    return Value.from_components(components, dim)
+
+
+# Pickled (and copied) by its components, which make an equal value.
+Value.__reduce__ = lambda self: (_from_components, (self.components, self.dim))
+
+__all__ = [
+    "Value", "Refused", "DivisionByZero", "calculate", "calculate_many", "evaluate",
+    "dot", "cross", "rotate", "roticate", "add", "subtract", "multiply", "divide",
+    "__version__",
+]
+
+
+def _rows(x):
+    """A Value as its row of components; anything else as a float array."""
+    if isinstance(x, Value):
+        return _np.asarray(x.components, dtype=float)
+    return _np.asarray(x, dtype=float)
+
+
+def add(a, b):
+    """a + b row by row for float arrays of shape (N, dim); a single value is broadcast."""
+    return _tolmark._add_arrays(_rows(a), _rows(b))
+
+
+def subtract(a, b):
+    """a - b row by row, as Value's "-" does."""
+    return _tolmark._subtract_arrays(_rows(a), _rows(b))
+
+
+def multiply(a, b):
+    """a * b row by row (the "*" operation, a the Operator on the left)."""
+    return _tolmark._multiply_arrays(_rows(a), _rows(b))
+
+
+def divide(a, b):
+    """a / b row by row (the "/" operation: a divided by b); rows with no quotient are NaN."""
+    return _tolmark._divide_arrays(_rows(a), _rows(b))
+
+
+def dot(a, b):
+    """The dot product: a float for two Values, shape (N,) for arrays."""
+    if isinstance(a, Value) and isinstance(b, Value):
+        return _tolmark._dot_values(a, b)
+    return _tolmark._dot_arrays(_rows(a), _rows(b))
+
+
+def cross(a, b):
+    """The cross product (R3, R4): a Value for two Values, shape (N, dim) for arrays."""
+    if isinstance(a, Value) and isinstance(b, Value):
+        return _tolmark._cross_values(a, b)
+    return _tolmark._cross_arrays(_rows(a), _rows(b))
+
+
+def _turn(v, axis, degrees, roticate):
+    if isinstance(v, Value) and isinstance(axis, Value) and _np.ndim(degrees) == 0:
+        return _tolmark._rotate_values(v, axis, float(degrees), roticate)
+    return _tolmark._rotate_arrays(_rows(v), _rows(axis), _np.asarray(degrees, dtype=float),
+                                   roticate)
+
+
+def rotate(v, axis, degrees):
+    """Turns v about the axis (R3, R4) or the point (R2) through degrees, counter-clockwise
+    ("Rotation"). A Value for Values; for arrays, rows of shape (N, dim) with degrees one
+    number or one per row, rows with no answer NaN."""
+    return _turn(v, axis, degrees, False)
+
+
+def roticate(v, axis, degrees):
+    """As rotate, the result scaled by the axis magnitude (or the point's distance from the
+    origin in R2): the "Rotication" operation."""
+    return _turn(v, axis, degrees, True)
+
+
+def evaluate(text, dim=3):
+    """Evaluates an expression of values, operators and operations in the calculator's
+    expression language and returns the list of Values it gives (one per result, in order).
+
+    Not available yet: this build's engine has no expression reader; raises
+    NotImplementedError.
+    """
+    raise NotImplementedError("tolmark.evaluate needs the calculator's expression language, "
+                              "which this build does not have yet")
