@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "console/expressions.h"
 #include "console/program.h"
 
 #ifndef TOLMARK_VERSION_DIM
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     executable.interactive = true;
     executable.top_dimension = std::to_string(top_dimension);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (tolmark::asks_for_expressions(arguments))
+        return tolmark::run_expression_options(arguments, executable.name, std::cin, std::cout,
+                                               std::cerr);
     if (const auto status =
             tolmark::handle_command_line(arguments, executable, std::cout, std::cerr))
         return *status;
