@@ -22,8 +22,8 @@ std::optional<StatementResult> run_statement(std::string_view statement, size_t 
         ops.check_deadline(column);
         if (statement.size() > max_statement_bytes)
             detail::fail_at(ExpressionErrorCode::too_long, column);
-        const auto tokens = detail::tokenize(statement, column, context.dimension);
-        StatementResult result = detail::evaluate_statement(tokens, ops, context);
+        detail::Lexer lexer(statement, column, context.dimension);
+        StatementResult result = detail::evaluate_statement(lexer, ops, context);
         result.line = line;
         return result;
     } catch (detail::ExpressionFailure& failure) {

@@ -46,10 +46,29 @@ struct Token {
     Term term;              // of a term token
 };
 
-// The tokens of one statement (ending with an `end` token); columns count from
-// `first_column`. Refuses characters outside the language and words that are neither a term
-// of the dimension nor a name, and more than max_statement_terms terms.
-std::vector<Token> tokenize(std::string_view statement, int first_column, int dim);
+// Reads the tokens of one statement as the parser asks for them, up to two ahead; after the
+// last one it gives `end` tokens. Columns count from `first_column`. Refuses characters
+// outside the language, words that are neither a term of the dimension nor a name, and more
+// than max_statement_terms terms.
+class Lexer {
+  public:
+    Lexer(std::string_view statement, int first_column, int dim)
+        : statement_(statement), first_column_(first_column), dim_(dim) {}
+
+    const Token& peek(size_t ahead = 0);
+    Token next();
+
+  private:
+    std::string_view statement_;
+    int first_column_;
+    int dim_;
+    size_t at_ = 0;
+    int terms_ = 0;
+    Token buffer_[2];
+    size_t buffered_ = 0;
+
+    Token read_token();
+};
 
 // True for "root", "roots", "dot", "cross", "rotate" and "roticate".
 bool is_function_name(std::string_view name);

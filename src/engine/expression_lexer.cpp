@@ -1,6 +1,7 @@
 // Splits a statement into tokens; terms are read by the notation's own rules for a value line.
 #include <array>
 #include <string>
+#include <utility>
 
 #include "engine/expression_internal.h"
 #include "tolmark/check_input.h"
@@ -84,8 +85,33 @@ struct WordReading {
     std::optional<Refusal> refusal;
 };
 
+// The Opposite Values a term of the dimension may end with, by dimension.
+constexpr std::array<std::string_view, 4> plain_endings = {"^v", "^vi", "^vij", "^vijk"};
+
+// True for a word that the line rules would take unchanged: a magnitude and then nothing, or
+// a sign, or one component letter of the dimension and a sign. Anything else (capitals, runs
+// of points, a stray "e", a misplaced sign, the text "0") goes through the full rules.
+bool is_plain_term(std::string_view word, int dim) {
+    const size_t magnitude = magnitude_length(word);
+    if (word == "0" || word.find("..") != std::string_view::npos)
+        return false;
+    const std::string_view rest = word.substr(magnitude);
+    const std::string_view letters = plain_endings[static_cast<size_t>(dim - 1)];
+    if (rest.empty())
+        return magnitude > 0;
+    if (rest.size() == 1)
+        return rest[0] == '^' || rest[0] == 'v';
+    return rest.size() == 2 && letters.find(rest[0]) >= 2 &&
+           letters.find(rest[0]) != std::string_view::npos && (rest[1] == '^' || rest[1] == 'v');
+}
+
 WordReading read_word_term(std::string_view word, int dim) {
     WordReading reading;
+    if (is_plain_term(word, dim)) {
+        reading.term = read_term(word);
+        if (reading.term)
+            return reading;
+    }
     const std::string text = lowered(word);
     if (!only_notation_chars(text))
         return reading;
@@ -146,33 +172,40 @@ bool is_function_name(std::string_view name) {
     return false;
 }
 
-std::vector<Token> tokenize(std::string_view statement, int first_column, int dim) {
-    std::vector<Token> tokens;
-    int terms = 0;
-    size_t at = 0;
-    while (at < statement.size()) {
-        const char c = statement[at];
-        const int column = first_column + static_cast<int>(at);
-        if (is_blank(c)) {
-            ++at;
-        } else if (auto kind = symbol_token(c)) {
-            tokens.push_back({*kind, column, statement.substr(at, 1), {}});
-            ++at;
-        } else if (is_word_char(c)) {
-            const size_t end = word_end(statement, at);
-            tokens.push_back(word_token(statement.substr(at, end - at), column, dim));
-            if (tokens.back().kind == TokenKind::term && ++terms > max_statement_terms)
-                fail_at(ExpressionErrorCode::too_many_terms, column);
-            at = end;
-        } else {
-            // Only a printable character is quoted back; any other byte could garble the message.
-            const bool printable = c > ' ' && c < 127;
-            fail_at(ExpressionErrorCode::unexpected_character, column,
-                    printable ? statement.substr(at, 1) : std::string_view{});
-        }
+Token Lexer::read_token() {
+    while (at_ < statement_.size() && is_blank(statement_[at_]))
+        ++at_;
+    const int column = first_column_ + static_cast<int>(at_);
+    if (at_ >= statement_.size())
+        return {TokenKind::end, column, {}, {}};
+    const char c = statement_[at_];
+    if (auto kind = symbol_token(c))
+        return {*kind, column, statement_.substr(at_++, 1), {}};
+    if (!is_word_char(c)) {
+        // Only a printable character is quoted back; any other byte could garble the message.
+        const bool printable = c > ' ' && c < 127;
+        fail_at(ExpressionErrorCode::unexpected_character, column,
+                printable ? statement_.substr(at_, 1) : std::string_view{});
     }
-    tokens.push_back({TokenKind::end, first_column + static_cast<int>(statement.size()), {}, {}});
-    return tokens;
+    const size_t end = word_end(statement_, at_);
+    Token token = word_token(statement_.substr(at_, end - at_), column, dim_);
+    if (token.kind == TokenKind::term && ++terms_ > max_statement_terms)
+        fail_at(ExpressionErrorCode::too_many_terms, column);
+    at_ = end;
+    return token;
+}
+
+const Token& Lexer::peek(size_t ahead) {
+    while (buffered_ <= ahead)
+        buffer_[buffered_++] = read_token();
+    return buffer_[ahead];
+}
+
+Token Lexer::next() {
+    const Token token = peek();
+    buffer_[0] = buffer_[1];
+    --buffered_;
+    return token;
 }
 
 }  // namespace tolmark::detail

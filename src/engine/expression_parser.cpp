@@ -44,9 +44,8 @@ struct Arguments {
 
 class Parser {
   public:
-    Parser(const std::vector<Token>& tokens, const ValueOperations& ops,
-           const ExpressionContext& context)
-        : tokens_(tokens), ops_(ops), context_(context) {}
+    Parser(Lexer& lexer, const ValueOperations& ops, const ExpressionContext& context)
+        : lexer_(lexer), ops_(ops), context_(context) {}
 
     // The whole statement after any "name =": its value, or every root of roots().
     StatementResult statement(bool assigning) {
@@ -79,28 +78,17 @@ class Parser {
     // The exact value of the statement (the first root of roots()).
     const ComponentVector& value() const { return first_value_; }
 
-    void skip(size_t count) { at_ += count; }
-
   private:
-    const std::vector<Token>& tokens_;
+    Lexer& lexer_;
     const ValueOperations& ops_;
     const ExpressionContext& context_;
-    size_t at_ = 0;
     int depth_ = 0;
     ComponentVector first_value_ = cleared_vector();
 
-    const Token& peek(size_t ahead = 0) const {
-        const size_t index = at_ + ahead;
-        return index < tokens_.size() ? tokens_[index] : tokens_.back();
-    }
-    const Token& next() {
-        const Token& token = peek();
-        if (at_ < tokens_.size() - 1)
-            ++at_;
-        return token;
-    }
+    const Token& peek(size_t ahead = 0) { return lexer_.peek(ahead); }
+    Token next() { return lexer_.next(); }
 
-    bool is_roots_call() const {
+    bool is_roots_call() {
         return peek().kind == TokenKind::name && peek().text == "roots" &&
                peek(1).kind == TokenKind::open;
     }
@@ -117,7 +105,7 @@ class Parser {
     };
 
     void expect_end() {
-        const Token& token = peek();
+        const Token token = peek();
         if (token.kind != TokenKind::end)
             fail_unexpected(token);
     }
@@ -132,7 +120,7 @@ class Parser {
     Value expression() {
         Value value = product();
         while (peek().kind == TokenKind::plus || peek().kind == TokenKind::minus) {
-            const Token& op = next();
+            const Token op = next();
             const Value right = product();
             value = op.kind == TokenKind::plus ? ops_.add(std::move(value), right, op.column)
                                                : ops_.subtract(std::move(value), right, op.column);
@@ -143,16 +131,17 @@ class Parser {
     Value product() {
         Value value = unary();
         while (peek().kind == TokenKind::star || peek().kind == TokenKind::slash) {
-            const Token& op = next();
-            const Value right = unary();
-            value = op.kind == TokenKind::star ? ops_.multiply(value, right, op.column)
-                                               : ops_.divide(value, right, op.column);
+            const Token op = next();
+            Value right = unary();
+            value = op.kind == TokenKind::star
+                        ? ops_.multiply(std::move(value), std::move(right), op.column)
+                        : ops_.divide(std::move(value), std::move(right), op.column);
         }
         return value;
     }
 
     Value unary() {
-        const Token& token = peek();
+        const Token token = peek();
         if (token.kind == TokenKind::minus || token.kind == TokenKind::plus) {
             Nesting nesting(*this, token.column);
             next();
@@ -168,7 +157,7 @@ class Parser {
     }
 
     Value primary() {
-        const Token& token = peek();
+        const Token token = peek();
         switch (token.kind) {
             case TokenKind::term:
                 return terms_side_by_side();
@@ -221,7 +210,7 @@ class Parser {
         return vector_value(found->second, ops_.dimension());
     }
 
-    Value call(const Token& name) {
+    Value call(const Token name) {
         const FunctionInfo* info = find_function(name.text);
         if (!info)
             fail_at(Code::unknown_function, name.column, name.text);
@@ -286,7 +275,7 @@ class Parser {
         double sign = 1;
         if (peek().kind == TokenKind::minus || peek().kind == TokenKind::plus)
             sign = next().kind == TokenKind::minus ? -1 : 1;
-        const Token& token = peek();
+        const Token token = peek();
         const auto degrees = token.kind == TokenKind::term && peek(1).kind != TokenKind::term
                                  ? read_magnitude(token.text)
                                  : std::nullopt;
@@ -299,19 +288,20 @@ class Parser {
 
 }  // namespace
 
-StatementResult evaluate_statement(const std::vector<Token>& tokens, const ValueOperations& ops,
+StatementResult evaluate_statement(Lexer& lexer, const ValueOperations& ops,
                                    ExpressionContext& context) {
-    Parser parser(tokens, ops, context);
+    Parser parser(lexer, ops, context);
     std::string assigned;
-    if (tokens.size() > 2 && tokens[1].kind == TokenKind::equals) {
-        const Token& target = tokens[0];
+    if (lexer.peek(1).kind == TokenKind::equals) {
+        const Token target = lexer.peek();
         if (target.kind == TokenKind::term)
             fail_at(Code::name_reads_as_term, target.column, target.text);
         if (target.kind == TokenKind::name) {
             if (is_function_name(target.text) || target.text == "ans")
                 fail_at(Code::reserved_name, target.column, target.text);
             assigned = std::string(target.text);
-            parser.skip(2);
+            lexer.next();
+            lexer.next();
         }
     }
     StatementResult result = parser.statement(!assigned.empty());

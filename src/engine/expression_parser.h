@@ -1,4 +1,4 @@
-// Reads and evaluates one statement's tokens: precedence climbing over the engine's operations.
+// Reads and evaluates one statement: precedence climbing over the engine's operations.
 #pragma once
 
 #include <vector>
@@ -7,9 +7,9 @@
 
 namespace tolmark::detail {
 
-// Evaluates one statement (its tokens end with an `end` token); updates the context only when
-// it succeeds. Throws ExpressionFailure otherwise.
-StatementResult evaluate_statement(const std::vector<Token>& tokens, const ValueOperations& ops,
+// Evaluates one statement as its lexer reads it; updates the context only when it succeeds.
+// Throws ExpressionFailure otherwise.
+StatementResult evaluate_statement(Lexer& lexer, const ValueOperations& ops,
                                    ExpressionContext& context);
 
 }  // namespace tolmark::detail

@@ -28,10 +28,10 @@ Term counter_term(double magnitude) {
 }
 
 // The Operator of "*" and "/": a bare number standing alone is their Counter.
-std::vector<Term> operator_terms(const Value& value) {
+std::vector<Term> operator_terms(Value&& value) {
     if (value.counter)
         return {counter_term(*value.counter)};
-    return value.terms;
+    return std::move(value.terms);
 }
 
 bool near(double exact, double rounded) {
@@ -112,7 +112,7 @@ void ValueOperations::check_deadline(int column) const {
 }
 
 Value ValueOperations::add(Value a, const Value& b, int column) const {
-    check_deadline(column);
+    // No deadline here: a statement's sums are bounded by its count of terms.
     // The "+" operation adds every term in order into one sum of doubles.
     for (const Term& term : b.terms)
         add_term(a.vector, term.magnitude, term.sign, term.component);
@@ -149,41 +149,41 @@ Answer ValueOperations::run(Request& request, int column) const {
     return answer;
 }
 
-Value ValueOperations::result_of(const Answer& answer, int column) const {
-    for (const Shown& shown : answer.shown) {
+Value ValueOperations::result_of(Answer&& answer, int column) const {
+    for (Shown& shown : answer.shown) {
         if (shown.kind != Shown::Kind::result)
             continue;
         if (shown.out_of_range)
             refuse_at(engine_refusal(EngineCondition::out_of_range), column);
         Value value = vector_value(shown.unrounded, dim_);
-        value.shown = shown.text;
+        value.shown = std::move(shown.text);
         value.shown_vector = shown.vector;
         return value;
     }
     return vector_value(answer.result, dim_);
 }
 
-Value ValueOperations::multiply(const Value& a, const Value& b, int column) const {
+Value ValueOperations::multiply(Value a, Value b, int column) const {
     Request request;
     request.operation = Operation::multiply;
-    request.operator_terms = operator_terms(a);
-    request.operand_terms = b.terms;
+    request.operator_terms = operator_terms(std::move(a));
+    request.operand_terms = std::move(b.terms);
     return result_of(run(request, column), column);
 }
 
-Value ValueOperations::divide(const Value& operand, const Value& divisor, int column) const {
+Value ValueOperations::divide(Value operand, Value divisor, int column) const {
     if (divisor.counter ? *divisor.counter == 0 : is_zero(divisor.vector))
         refuse_at(engine_refusal(EngineCondition::divide_by_zero), column);
     Request request;
     request.operation = Operation::divide;
-    request.operator_terms = operator_terms(divisor);
-    request.operand_terms = operand.terms;
-    const Answer answer = run(request, column);
+    request.operator_terms = operator_terms(std::move(divisor));
+    request.operand_terms = std::move(operand.terms);
+    Answer answer = run(request, column);
     for (const Shown& shown : answer.shown) {
         if (shown.kind == Shown::Kind::line)  // the equations have no solution
             refuse_at(shown_line_refusal(shown.text), column);
     }
-    return result_of(answer, column);
+    return result_of(std::move(answer), column);
 }
 
 Roots ValueOperations::roots(const Value& x, std::string_view power, int column) const {

@@ -45,8 +45,8 @@ class ValueOperations {
     Value add(Value a, const Value& b, int column) const;
     Value subtract(Value a, const Value& b, int column) const;
     Value opposite(Value a) const;
-    Value multiply(const Value& a, const Value& b, int column) const;
-    Value divide(const Value& operand, const Value& divisor, int column) const;
+    Value multiply(Value a, Value b, int column) const;
+    Value divide(Value operand, Value divisor, int column) const;
     Roots roots(const Value& x, std::string_view power, int column) const;
     Value root(const Value& x, std::string_view power, int column) const;
     Value dot(const Value& a, const Value& b, int column) const;
@@ -62,7 +62,7 @@ class ValueOperations {
     std::chrono::steady_clock::time_point deadline_;
 
     Answer run(Request& request, int column) const;
-    Value result_of(const Answer& answer, int column) const;
+    Value result_of(Answer&& answer, int column) const;
 };
 
 }  // namespace tolmark::detail

@@ -1,5 +1,3 @@
-#include "tolmark/operations.h"
-
 #include "operations/add.h"
 #include "operations/divide.h"
 #include "operations/memory.h"
@@ -7,6 +5,7 @@
 #include "operations/products.h"
 #include "operations/roots.h"
 #include "operations/rotation.h"
+#include "tolmark/operations.h"
 
 namespace tolmark {
 
