@@ -1,3 +1,5 @@
+#include "tolmark/operations.h"
+
 #include "operations/add.h"
 #include "operations/divide.h"
 #include "operations/memory.h"
@@ -5,7 +7,6 @@
 #include "operations/products.h"
 #include "operations/roots.h"
 #include "operations/rotation.h"
-#include "tolmark/operations.h"
 
 namespace tolmark {
 

@@ -2,11 +2,11 @@
 
 #include <initializer_list>
 
+#include "tolmark/engine.h"
+#include "tolmark/operations.h"
 #include "operations/roots.h"
 #include "tolmark/check_input.h"
 #include "tolmark/degrees.h"
-#include "tolmark/engine.h"
-#include "tolmark/operations.h"
 
 namespace tolmark {
 
