@@ -1,31 +1,41 @@
-# Set-up, build, run and test. `make run` and `make test` install what is missing first.
+# Set-up, build, run and test. Each target first installs what it needs and nothing more:
+# `make build` and `make run` the console's packages only, `make test` everything.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+CONSOLE_ONLY = -DTOLMARK_WEB=OFF -DTOLMARK_TESTS=OFF
+EVERYTHING = -DTOLMARK_WEB=ON -DTOLMARK_TESTS=ON
 
 .PHONY: bootstrap build run serve test test-normal test-sanitized test-fuzz fuzz clean
 
 bootstrap:
 	@scripts/bootstrap
 
-build: bootstrap
-	cmake -S . -B $(BUILD)
+# The console and batch editions and the library.
+build:
+	@scripts/bootstrap console
+	cmake -S . -B $(BUILD) $(CONSOLE_ONLY)
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
 	./$(BUILD)/tolmark
 
 # The web edition on 127.0.0.1:8080 (its address is the first line it prints).
-serve: build
+serve:
+	@scripts/bootstrap web
+	cmake -S . -B $(BUILD) -DTOLMARK_WEB=ON
+	cmake --build $(BUILD) -j$(JOBS) --target tolmark-web
 	./$(BUILD)/tolmark-web --host 127.0.0.1 --port 8080
 
-test-normal: build
+test-normal: bootstrap
+	cmake -S . -B $(BUILD) $(EVERYTHING)
+	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: bootstrap
-	cmake -S . -B $(ASAN_BUILD) -DTOLMARK_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DTOLMARK_SANITIZE=ON $(EVERYTHING)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
@@ -43,27 +53,34 @@ fuzz: bootstrap
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
 
-# Installs the four executables and the manual page under PREFIX (bin/, share/man/man1/);
-# DESTDIR, when set, is put in front of PREFIX for a staged install.
+# Installs the executables built, the manual page, the library, its headers, its CMake package
+# and its pkg-config file under PREFIX (bin/, share/man/man1/, lib/, include/); DESTDIR, when
+# set, is put in front of PREFIX for a staged install.
 .PHONY: install
-install: build
+install:
+	@scripts/bootstrap console web
+	cmake -S . -B $(BUILD) -DTOLMARK_WEB=ON -DTOLMARK_TESTS=OFF
+	cmake --build $(BUILD) -j$(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The cube-root benchmark: recall against the ceiling and time per request over the corpus in
 # bench/, then the Google Benchmark figures; an expression of one operation beside `calculate`
 # of the same request, and a sum of 1,000 terms; then the batch edition as a whole process on a
-# product of two lines of 3,000 terms, beside a one-term product.
+# product of two lines of 3,000 terms, beside a one-term product, and that one beside a minimal
+# C++ program that reads a line and prints it.
 .PHONY: bench
-bench: bootstrap
-	cmake -S . -B $(BUILD)
-	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root bench_expression tolmark-batch
+bench:
+	@scripts/bootstrap console bench
+	cmake -S . -B $(BUILD) $(CONSOLE_ONLY)
+	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root bench_expression tolmark-batch echo_line time_processes
 	./$(BUILD)/bench/bench_cube_root bench/cube_root_corpus.txt
 	./$(BUILD)/bench/bench_expression
 	bench/batch_multiply.sh $(BUILD)/tolmark-batch 5 3000
 
 # Load benchmark of the web edition against nginx's static ceiling, on loopback (about 30 s).
 .PHONY: bench-web
-bench-web: bootstrap
-	cmake -S . -B $(BUILD)
+bench-web:
+	@scripts/bootstrap web bench
+	cmake -S . -B $(BUILD) -DTOLMARK_WEB=ON
 	cmake --build $(BUILD) -j$(JOBS) --target tolmark-web
 	scripts/bench_web $(BUILD)

@@ -1,17 +1,26 @@
 #!/bin/bash
 # Times the batch edition as a whole process on an R3 product of two long lines (an Operator and
 # an Operand of TERMS varied terms each), and beside it a product of one term by one term, so
-# that start-up cost and the cost of the terms can be told apart.
-# Usage: bench/batch_multiply.sh [BATCH_EXECUTABLE] [RUNS] [TERMS]
+# that start-up cost and the cost of the terms can be told apart; and the one-term request beside
+# the least a C++ program reading a request does (read a line, print it), built with the same
+# flags. Targets: one-term request at most 1.25 times that program; the long product at most 50
+# times the one-term request.
+# Usage: bench/batch_multiply.sh [BATCH_EXECUTABLE] [RUNS] [TERMS] [BENCH_BUILD_DIR]
 set -euo pipefail
 batch=${1:-build/tolmark-batch}
 runs=${2:-5}
 terms=${3:-3000}
+tools=${4:-$(dirname "$batch")/bench}
+timer=$tools/time_processes
+echo_line=$tools/echo_line
+start_up_runs=400
 
-if [[ ! -x "$batch" ]]; then
-    echo "batch_multiply: no executable at $batch" >&2
-    exit 1
-fi
+for executable in "$batch" "$timer" "$echo_line"; do
+    if [[ ! -x "$executable" ]]; then
+        echo "batch_multiply: no executable at $executable" >&2
+        exit 1
+    fi
+done
 # Bounded: at most 50 runs of each request, each ended after 60 seconds.
 if ! [[ "$runs" =~ ^[0-9]+$ && "$runs" -ge 1 && "$runs" -le 50 ]]; then
     echo "batch_multiply: RUNS must be 1 to 50" >&2
@@ -47,42 +56,17 @@ request() {
 request "$(term_line "$terms" 17)" "$(term_line "$terms" 4211)" >"$work/long.in"
 request "1.5^" "2iv" >"$work/short.in"
 
-# Runs the request `runs` times; prints the median, minimum and maximum wall time and the
-# median processor time (user and system) in ms. On a shared machine the wall time also holds
-# waits for a core; the processor time does not.
-time_request() {
-    local input=$1 label=$2
-    local TIMEFORMAT='%3R %3U %3S'
-    : >"$work/times"
-    for ((run = 0; run < runs; ++run)); do
-        if ! { time timeout 60 "$batch" <"$input" >"$work/out" 2>"$work/err"; } 2>>"$work/times"; then
-            echo "batch_multiply: $label failed or ran over 60 s" >&2
-            exit 1
-        fi
-    done
-    if ! grep -q '^Result: ' "$work/out"; then
-        echo "batch_multiply: $label gave no answer line" >&2
+for input in "$work/short.in" "$work/long.in"; do
+    if ! timeout 60 "$batch" <"$input" | grep -q '^Result: '; then
+        echo "batch_multiply: no answer line to $input" >&2
         exit 1
     fi
-    awk -v label="$label" '
-        function median(v, n,    i, j, x) {
-            for (i = 2; i <= n; ++i) {
-                x = v[i];
-                for (j = i - 1; j >= 1 && v[j] > x; --j)
-                    v[j + 1] = v[j];
-                v[j + 1] = x;
-            }
-            return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2;
-        }
-        { wall[NR] = $1 * 1000; cpu[NR] = ($2 + $3) * 1000 }
-        END {
-            n = NR;
-            m = median(wall, n);
-            printf "%-18s wall median %8.1f ms  min %8.1f  max %8.1f   cpu median %8.1f ms  (%d runs)\n",
-                   label, m, wall[1], wall[n], median(cpu, n), n;
-        }' "$work/times"
-}
+done
 
+# Each round starts every program once, in turn; medians over the rounds, ratios to the first.
+echo "Start-up: a one-term R3 product beside reading and printing a line ($start_up_runs rounds)"
+"$timer" "$start_up_runs" "read and print a line" "$work/short.in" "$echo_line" \
+    "1 x 1 term request" "$work/short.in" "$batch"
 echo "Batch edition, R3 product, whole process ($batch)"
-time_request "$work/short.in" "1 x 1 term"
-time_request "$work/long.in" "$terms x $terms terms"
+"$timer" "$runs" "1 x 1 term" "$work/short.in" "$batch" \
+    "$terms x $terms terms" "$work/long.in" "$batch"

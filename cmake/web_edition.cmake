@@ -8,7 +8,6 @@ pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 add_library(tolmark_web_api STATIC ${CMAKE_SOURCE_DIR}/apps/web/web_api.cpp)
 target_link_libraries(tolmark_web_api PUBLIC tolmark_engine nlohmann_json::nlohmann_json)
 target_include_directories(tolmark_web_api PUBLIC ${CMAKE_SOURCE_DIR}/apps)
-target_compile_definitions(tolmark_web_api PRIVATE TOLMARK_VERSION_STRING="${PROJECT_VERSION}")
 
 # Every file under web/public/ becomes bytes in a generated unit; the glob is checked again at
 # each build, so added or removed files regenerate it as well as changed ones.
@@ -29,4 +28,3 @@ target_link_libraries(tolmark_web PUBLIC tolmark_web_api PkgConfig::MICROHTTPD T
 
 add_executable(tolmark-web ${CMAKE_SOURCE_DIR}/apps/web/web_main.cpp)
 target_link_libraries(tolmark-web PRIVATE tolmark_web tolmark_command_line)
-target_compile_definitions(tolmark-web PRIVATE TOLMARK_VERSION_STRING="${PROJECT_VERSION}")

@@ -21,18 +21,13 @@ constexpr std::array<Operation, 12> operations = {
     Operation::rotation,     Operation::rotication,    Operation::memory_add,
     Operation::memory_clear, Operation::memory_recall, Operation::flip_memory};
 
-// The messages a refused line may carry.
-constexpr std::array<std::string_view, 5> refusal_messages = {
-    "Bad Opposite Value input",
-    "Missing or bad Opposite Value input",
-    "Bad Opposite Value or Counter input",
-    "For R4 and higher, only roots of single terms can be calculated",
-    "Cannot divide by 0",
-};
-
-bool known_refusal(const std::string& message) {
-    for (std::string_view known : refusal_messages) {
-        if (message == known)
+// The codes a refused line may carry: the checks of a line and nothing else.
+bool known_refusal(RefusalCode code) {
+    using enum RefusalCode;
+    for (RefusalCode known :
+         {stray_character, letter_beyond_dimension, misplaced_sign, missing_value,
+          number_without_sign, root_of_several_terms, divide_by_zero}) {
+        if (code == known)
             return true;
     }
     return false;
@@ -109,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         check_term(*term);
                 }
                 if (checked.refusal) {
-                    if (!known_refusal(checked.refusal->message))
+                    if (!known_refusal(checked.refusal->code))
                         __builtin_trap();
                 } else {
                     check_accepted(line, checked, context);

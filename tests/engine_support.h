@@ -15,7 +15,7 @@ using namespace tolmark;
 // Term texts read into terms; every text must be readable.
 inline std::vector<Term> terms_of(const std::vector<std::string>& texts) {
     const ReadTerms read = read_terms(texts);
-    EXPECT_EQ(read.unreadable, 0);
+    EXPECT_TRUE(read.unreadable.empty());
     return read.terms;
 }
 

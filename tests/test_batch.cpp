@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tolmark/request_fields.h"
 #include "tests/string_session.h"
 #include "tolmark/degrees.h"
+#include "tolmark/request_fields.h"
 
 using namespace tolmark;
 
@@ -21,6 +21,13 @@ RequestFields rotation_request(const std::string& dim, const std::string& axis,
     fields.value = "1^";
     fields.degrees = degrees;
     return fields;
+}
+
+std::vector<std::string> batch_messages(const FieldsAnswer& answer) {
+    std::vector<std::string> messages;
+    for (const Refusal& refusal : answer.refusals)
+        messages.push_back(batch_message(refusal));
+    return messages;
 }
 
 TEST(CheckDegrees, AcceptsWholeDegreesWithTheirSign) {
@@ -40,7 +47,6 @@ TEST(CheckDegrees, AcceptsWholeDegreesWithTheirSign) {
         {"007^", 7},
         {"360v", -360},
         {"123456789012345678^", 123456789012345678.0},
-        {"90^\r", 90},  // a line ended by CR LF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,9 +73,10 @@ TEST(CheckDegrees, RefusesWithTheMessageOfTheStepThatFails) {
         {"45.5^", not_whole},
         {"+90^", not_whole},
         {" 90^", not_whole},
-        // "|" is no sign.
-        {"90|", letters_or_no_sign},
-        {"|", letters_or_no_sign},
+        // "|" counts as a sign at first but is not removed: no number is left.
+        {"90|", not_whole},
+        {"|", not_whole},
+        {"90|^", not_whole},
         {"^", not_whole},
         {"v", not_whole},
         {"-90v", not_whole},
@@ -85,7 +92,7 @@ TEST(CheckDegrees, RefusesWithTheMessageOfTheStepThatFails) {
                                      : DegreeReading::Fault::not_a_number);
         const FieldsAnswer answer = answer_request(rotation_request("3", "j^", c.text));
         EXPECT_TRUE(answer.refused);
-        EXPECT_EQ(answer.messages,
+        EXPECT_EQ(batch_messages(answer),
                   std::vector<std::string>{"Error with Degree, " + c.error + "\n"});
         EXPECT_EQ(answer.vectors.count("result"), 0u);
     }
@@ -121,7 +128,7 @@ TEST(RequestLetters, ReadCapitalsAsTheirLowerCaseLetters) {
     fields.operation = "+";
     fields.operator_text = "4Kv";
     fields.operand = "1^";
-    EXPECT_EQ(answer_request(fields).messages,
+    EXPECT_EQ(batch_messages(answer_request(fields)),
               std::vector<std::string>{"Error with Operator, Bad Opposite Value input\n"});
 }
 
@@ -143,14 +150,14 @@ TEST(RequestRotation, EmptyAxisStandsForTheDefaultOfTheDimension) {
 TEST(RequestRotation, StartsEveryRequestAfresh) {
     const FieldsAnswer failing = answer_request(rotation_request("3", "0^", "45"));
     EXPECT_TRUE(failing.refused);
-    EXPECT_EQ(failing.messages,
+    EXPECT_EQ(batch_messages(failing),
               (std::vector<std::string>{
                   "Error with Axis/Point of Rotation, Cannot rotate around a 0 axis\n",
                   "Error with Degree, You did not enter a valid degree\n"}));
 
     const FieldsAnswer passing = answer_request(rotation_request("3", "2j^"));
     EXPECT_FALSE(passing.refused) << passing.result;
-    EXPECT_TRUE(passing.messages.empty());
+    EXPECT_TRUE(passing.refusals.empty());
     EXPECT_EQ(passing.result, "1i^");
     EXPECT_EQ(passing.memory, "");
     EXPECT_EQ(passing.vectors.at("axis"), (std::vector<double>{0, 0, 2}));
@@ -160,6 +167,50 @@ TEST(RequestRotation, StartsEveryRequestAfresh) {
 TEST(BatchStart, AnswersOneLineAndIgnoresWhatFollows) {
     EXPECT_EQ(run_batch_session("2\n+\n1^\n2^\n\n\n\n\n\n\n5^\n3\nRoot\n"),
               "Result:  3^ Memory: 5^\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Answer lines of mended faults, byte for byte.
+TEST(BatchAnswer, MendedRefusalsByteForByte) {
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"CRLF lines read as LF lines", "1\r\n+\r\n1^\r\n5^\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n",
+         "Result:  6^ Memory: \n"},
+        {"a second carriage return is stray",
+         "1\r\n+\r\n1^\r\n5^\r\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n",
+         "Result:  Error with Operand, Bad Opposite Value input\n Memory: \n"},
+        {"| is no number", "3\nr\n\n\n\n\n\n1^\n90|\n\n\n",
+         "Result:  Error with Degree, \n You did not enter a valid degree\n Memory: \n"},
+        {"a lone |", "3\nr\n\n\n\n\n\n1^\n|\n\n\n",
+         "Result:  Error with Degree, \n You did not enter a valid degree\n Memory: \n"},
+        {"every e is judged", "1\n/\n2 1e3e3^\n4^\n\n\n\n\n\n\n\n",
+         "Result:  Error with Operator, Bad Opposite Value input\n Memory: \n"},
+        {"a stray e comes before the other rules", "2\n+\n1e3e3^ 5 2k^\n1^\n\n\n\n\n\n\n\n",
+         "Result:  Error with Operator, Bad Opposite Value input\n Memory: \n"},
+        {"too few lines", "1\n+\n1^\n",
+         "Result:  Incomplete request: 11 lines expected, 3 received.\n  Memory: \n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run_batch_session(c.request), c.answer) << c.what;
+}
+
+TEST(BatchAnswer, ARefusedRequestKeepsItsResultEmptyAndItsMemory) {
+    RequestFields fields;
+    fields.dimension = "2";
+    fields.operation = "plus";
+    fields.memory = "3^";
+    const FieldsAnswer answer = answer_request(fields);
+    EXPECT_TRUE(answer.refused);
+    EXPECT_EQ(answer.result, "");
+    EXPECT_EQ(answer.memory, "3^");
+    EXPECT_EQ(answer_line(answer), "Result:  Invalid Operation. plus.\n  Memory: 3^");
 }
 
 }  // namespace

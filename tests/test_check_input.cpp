@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tolmark/operations.h"
 #include "tests/string_session.h"
 #include "tolmark/check_input.h"
+#include "tolmark/operations.h"
 
 using namespace tolmark;
 
@@ -44,7 +44,7 @@ class CheckInput : public ::testing::Test {
             EXPECT_FALSE(checked.refusal.has_value());
         } else {
             ASSERT_TRUE(checked.refusal.has_value());
-            EXPECT_EQ(checked.refusal->message, c.error);
+            EXPECT_EQ(refusal_text(checked.refusal->code), c.error);
         }
     }
 };
@@ -55,7 +55,7 @@ TEST_F(CheckInput, CleansTheLineIntoTerms) {
         {"2", "+", "(2v + 3iv)", "n", {"2v", "3iv"}, ""},
         {"2", "+", "2^+3i^", "n", {"2^", "3i^"}, ""},
         {"2", "+", "2^\t3i^", "n", {"2^", "3i^"}, ""},
-        {"1", "+", "  1^ ,  2v\r", "n", {"1^", "2v"}, ""},
+        {"1", "+", "  1^ ,  2v", "n", {"1^", "2v"}, ""},
         {"1", "+", "1e5^", "n", {"1e5^"}, ""},
         {"2", "+", "2.5e-3i^", "n", {"2.5e-3i^"}, ""},
         {"1", "+", "1e-05^ ", "y", {"1e-05^"}, ""},  // a recalled exponent-form memory term
@@ -167,6 +167,40 @@ TEST(CheckInputCount, EachLineIsCountedOnItsOwn) {
     EXPECT_EQ(check_input("4^", context).texts.size(), 1u);
 }
 
+// The count bounds the work of a line before it is checked, so it must split exactly as
+// check_input does: at "+", "(" and ")" too, but not at the sign of an exponent.
+TEST(CountTerms, CountsTheTermsCheckInputSplitsTheLineInto) {
+    struct Case {
+        const char* line;
+        size_t terms;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"3^", 1},
+        {"3^ + 2iv", 2},
+        {"3^,2iv,,1j^", 3},
+        {"  \t 3^  ", 1},
+        {"3^+2iv", 2},
+        {"i^+i^+i^+i^", 4},
+        {"(1^)(2v)", 2},
+        {"6*(2v", 0},  // "*" is no part of the notation: refused before any term is read
+        {"1e+20^ 2.5e-3v", 2},
+        {"+ + +", 0},
+        {"? . V", 0},
+        {"1^\v2^", 0},
+        {"0 0 0", 3},
+        {"0 0 0\r", 0},  // a carriage return is dropped where the line is read, not here
+    };
+    const LineContext context{Operation::add, 3, false};
+    for (const Case& c : cases) {
+        EXPECT_EQ(count_terms(c.line), c.terms) << c.line;
+        const CheckedLine checked = check_input(c.line, context);
+        if (c.terms > 0) {
+            EXPECT_EQ(checked.texts.size(), c.terms) << c.line;
+        }
+    }
+}
+
 TEST(CheckInputSize, AMegabyteLineIsReadWhole) {
     std::string line;
     while (line.size() < (1 << 20))
@@ -177,7 +211,7 @@ TEST(CheckInputSize, AMegabyteLineIsReadWhole) {
     ASSERT_EQ(checked.texts.size(), (1u << 20) / 3 + 2);
     EXPECT_EQ(checked.texts.back(), "2v");
     const ReadTerms read = read_terms(checked.texts);
-    EXPECT_EQ(read.unreadable, 0);
+    EXPECT_TRUE(read.unreadable.empty());
     EXPECT_EQ(read.terms.size(), checked.texts.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -197,13 +198,13 @@ TEST(Expression, ErrorsSayWhatAndWhere) {
     });
 }
 
-TEST(Expression, NoSolutionIsTheEnginesRefusal) {
+TEST(Expression, NoSolutionIsTheEnginesLine) {
     ExpressionContext context;
     context.dimension = 4;
     const auto results = evaluate("1^ / (1^ 1i^)", context);
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0].error);
-    EXPECT_EQ(results[0].error->code, ExpressionErrorCode::engine_refusal);
+    EXPECT_EQ(results[0].error->code, ExpressionErrorCode::no_result);
     EXPECT_EQ(results[0].error->column, 4);
     EXPECT_EQ(results[0].error->message.rfind("No solution found for these equations [", 0), 0u);
 }
@@ -297,31 +298,17 @@ class RequestWriter {
 };
 
 struct Expected {
-    std::string text;      // the result text, when the calculator gives one
-    bool refused = false;  // refused, without a solution, or without a root
-    std::string message;   // of a refusal: the engine's words
+    std::string text;                 // the result text, when the calculator gives one
+    bool refused = false;             // refused, without a solution, or without a root
+    std::optional<RefusalCode> code;  // of a refusal: the engine's code
 };
-
-std::string without_batch_layout(std::string message) {
-    for (const char* prefix :
-         {"Error with Operator, ", "Error with Operand, ", "Error with Expression, ",
-          "Error with Axis/Point of Rotation, ", "Error with Value of Rotation, "}) {
-        if (message.rfind(prefix, 0) == 0)
-            message = message.substr(std::string(prefix).size());
-    }
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
 
 Expected from_batch(const RequestFields& fields) {
     const FieldsAnswer answer = answer_request(fields);
     Expected expected;
     if (answer.refused) {
         expected.refused = true;
-        // The batch edition words a refused power its own way ("Invalid Power.2.").
-        if (fields.operation != "Root")
-            expected.message = without_batch_layout(answer.messages.back());
+        expected.code = answer.refusals.back().code;
     } else if ((fields.operation == "/" && !answer.shown_lines.empty()) || answer.result.empty()) {
         expected.refused = true;  // no solution, no root found
     } else {
@@ -339,10 +326,17 @@ void expect_same(const std::string& expression, int dim, const Expected& expecte
     const StatementResult& result = results[0];
     if (expected.refused) {
         ASSERT_TRUE(result.error) << "R" << dim << ": " << expression << " gave " << result.text();
-        EXPECT_EQ(result.error->code, ExpressionErrorCode::engine_refusal) << expression;
-        if (!expected.message.empty()) {
-            EXPECT_EQ(result.error->message, expected.message) << expression;
+        if (!expected.code) {
+            // No solution; an Operator whose terms cancel is refused as a division by 0.
+            EXPECT_NE(result.error->code, ExpressionErrorCode::out_of_range) << expression;
+            if (result.error->refusal) {
+                EXPECT_EQ(result.error->refusal->code, RefusalCode::divide_by_zero) << expression;
+            }
+            return;
         }
+        ASSERT_EQ(result.error->code, ExpressionErrorCode::engine_refusal) << expression;
+        EXPECT_EQ(refusal_code_name(result.error->refusal->code), refusal_code_name(*expected.code))
+            << "R" << dim << ": " << expression;
         return;
     }
     ASSERT_FALSE(result.error) << "R" << dim << ": " << expression << ": " << result.error->message

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,51 @@ TEST(Multiply, ProductTableOrTheOperandsOppositeForACounter) {
             EXPECT_EQ(v.mags[k], k == c.component ? c.magnitude : 0) << k;
             EXPECT_EQ(v.signs[k], k == c.component ? c.sign : Sign::untouched) << k;
         }
+    }
+}
+
+// Every pair of two long operands is a great deal of work: a product past the request's
+// deadline gives up soon after it, timed out, and leaves the session's last result alone.
+TEST(Multiply, ProductsOfLongOperandsStopAtTheDeadline) {
+    using Clock = std::chrono::steady_clock;
+    const Term i_up{Term::Kind::value, 1.0, Sign::up, 1};
+    const Term j_up{Term::Kind::value, 1.0, Sign::up, 2};
+    for (Operation operation : {Operation::multiply, Operation::dot}) {
+        SCOPED_TRACE(static_cast<int>(operation));
+        Session session;
+        session.dimension = 3;
+        session.last_result.mags[0] = 5;
+        Request request;
+        request.operation = operation;
+        // 20,000 x 20,000 products: seconds of work, far beyond the deadline.
+        request.operator_terms.assign(20'000, i_up);
+        request.operand_terms.assign(20'000, operation == Operation::dot ? i_up : j_up);
+        request.deadline = Clock::now() + std::chrono::milliseconds(50);
+        const Answer answer = calculate(request, session);
+        const auto overshoot = Clock::now() - request.deadline;
+        EXPECT_TRUE(answer.timed_out);
+        EXPECT_TRUE(answer.shown.empty());
+        EXPECT_EQ(session.last_result.mags[0], 5);
+        // A bound for correctness only (the figure itself comes from a benchmark).
+        EXPECT_LT(overshoot, std::chrono::milliseconds(100));
+    }
+}
+
+// Without a deadline, and before one, the same loops run to the end.
+TEST(Multiply, ProductsBeforeTheDeadlineAreComplete) {
+    const Term i_up{Term::Kind::value, 1.0, Sign::up, 1};
+    Session session;
+    session.dimension = 2;
+    Request request;
+    request.operation = Operation::multiply;
+    request.operator_terms.assign(300, i_up);
+    request.operand_terms.assign(300, i_up);
+    for (auto deadline : {std::chrono::steady_clock::time_point::max(),
+                          std::chrono::steady_clock::now() + std::chrono::minutes(1)}) {
+        request.deadline = deadline;
+        const Answer answer = calculate(request, session);
+        EXPECT_FALSE(answer.timed_out);
+        EXPECT_EQ(printed(answer), "\nResult: 90000v \n\n\n");  // i^ times i^ is 1v
     }
 }
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "tolmark/check_input.h"
 #include "notation/number_text.h"
+#include "tolmark/check_input.h"
 #include "tolmark/term.h"
 
 using namespace tolmark;
@@ -65,9 +65,10 @@ TEST(Reading, MagnitudesAsWritten) {
         double magnitude;
     };
     const Case cases[] = {
-        {"1e3^", 1000}, {"1.5E3^", 1500}, {"2.5e-3i^", 0.0025}, {"1e+20^", 1e20}, {"1E-05v", 1e-05},
-        {"5.e2^", 500}, {".5e1^", 5},     {"1e-400^", 0},       {"(2.5j^)", 2.5}, {"3I^", 3},
-        {"2^\r", 2},    {"5..5^", 5.5},   {"2i3^", 2},          {"0", 0},
+        {"1e3^", 1000},    {"1.5E3^", 1500}, {"2.5e-3i^", 0.0025}, {"1e+20^", 1e20},
+        {"1E-05v", 1e-05}, {"5.e2^", 500},   {".5e1^", 5},         {"1e-400^", 0},
+        {"(2.5j^)", 2.5},  {"3I^", 3},       {"5..5^", 5.5},       {"2i3^", 2},
+        {"0", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(read_back(c.line), c.magnitude) << c.line;
@@ -75,10 +76,10 @@ TEST(Reading, MagnitudesAsWritten) {
 
 TEST(Reading, CharactersOutsideTheNotationRefuseTheLine) {
     for (const char* line : {"-5^", "inf^", "nan^", "0x10^", "2^ abc", "1e3^ *", "2^=", "3/4^",
-                             "1^\t\x01", "1^\r\r", "5?^", "caf\xc3\xa9^", "1^\n2^"}) {
+                             "1^\t\x01", "1^\r", "1^\r\r", "5?^", "caf\xc3\xa9^", "1^\n2^"}) {
         const CheckedLine checked = check_input(line, {Operation::add, 3, true});
         ASSERT_TRUE(checked.refusal) << line;
-        EXPECT_EQ(checked.refusal->message, "Bad Opposite Value input") << line;
+        EXPECT_EQ(checked.refusal->code, RefusalCode::stray_character) << line;
     }
 }
 

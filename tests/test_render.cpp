@@ -169,7 +169,7 @@ TEST(MemoryText, WritesEveryMagnitudeSoThatItReadsBack) {
         const CheckedLine checked = check_input(text, {Operation::add, c.dim, true});
         ASSERT_FALSE(checked.refusal.has_value());
         const ReadTerms terms = read_terms(checked.texts);
-        ASSERT_EQ(terms.unreadable, 0);
+        ASSERT_TRUE(terms.unreadable.empty());
         const ComponentVector read = accumulate_terms(terms.terms);
         for (int k = 0; k < c.dim; ++k) {
             EXPECT_EQ(read.mags[k], memory.mags[k]) << k;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "tolmark/request_fields.h"
 #include "operations/roots.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
 #include "tolmark/check_input.h"
+#include "tolmark/request_fields.h"
 
 using namespace tolmark;
 
@@ -256,7 +256,7 @@ TEST(PowerCheck, ChecksInOrderAndTheConsoleRemembersEveryDigitsOnlyEntry) {
             EXPECT_FALSE(check.refusal.has_value()) << where;
         } else {
             ASSERT_TRUE(check.refusal.has_value()) << where;
-            EXPECT_EQ(check.refusal->message, message) << where;
+            EXPECT_EQ(refusal_text(check.refusal->code), message) << where;
         }
         if (c.power > 0) {
             EXPECT_EQ(check.power, c.power) << where;
@@ -333,7 +333,7 @@ TEST(PowerCheck, BatchReadsTheRequestsPower) {
         SCOPED_TRACE(c.power_line);
         const PowerCheck check =
             check_power(c.power_line, expression_terms(c.dim, c.expression), c.dim);
-        EXPECT_EQ(check.refusal ? check.refusal->message : "", c.error);
+        EXPECT_EQ(check.refusal ? refusal_text(check.refusal->code) : "", c.error);
 
         RequestFields fields;
         fields.dimension = std::to_string(c.dim);

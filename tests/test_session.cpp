@@ -212,3 +212,32 @@ TEST(Session, MagnitudesOutOfRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line's own carriage return is dropped where the line is read, once: a second one is a
+// stray character that refuses the line.
+TEST(Session, OneCarriageReturnIsDroppedAndASecondRefusesTheLine) {
+    const std::string refused =
+        "\n Input operand: \nBad Opposite Value input\n\n Input operand: \n";
+    const std::string once = run_session("1\r\n+\r\n1^\r\n5^\r\nX\r\n");
+    EXPECT_NE(once.find(result_line("6^")), std::string::npos) << once;
+    EXPECT_EQ(once.find("Bad Opposite Value input"), std::string::npos) << once;
+
+    const std::string twice = run_session("1\n+\n1^\n5^\r\r\n2^\nX\n");
+    EXPECT_NE(twice.find(refused), std::string::npos) << twice;
+    EXPECT_NE(twice.find(result_line("3^")), std::string::npos) << twice;
+}
+
+// Every "e" of a term is judged before the other rules: 1e3e3^ holds a stray character, so the
+// Operator is refused as such, not for its Counter.
+TEST(Session, AnEAfterTheExponentIsAStrayCharacter) {
+    const std::string output = run_session("1\n/\n2 1e3e3^\n2^\n4^\nX\n");
+    EXPECT_NE(output.find("\nInput operator: \nBad Opposite Value input\n\nInput operator: \n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Counter"), std::string::npos) << output;
+    EXPECT_NE(output.find(result_line("2^")), std::string::npos) << output;
+}
+
+}  // namespace

@@ -19,19 +19,18 @@ void run_batch(std::istream& in, std::ostream& out) {
     for (std::string* line : lines) {
         if (!std::getline(in, *line))
             break;
+        // A request written with CRLF line endings reads as its LF twin; this is the one
+        // place where a line's own carriage return is dropped, so a second one stays.
+        if (!line->empty() && line->back() == '\r')
+            line->pop_back();
         ++received;
     }
 
-    FieldsAnswer answer;
-    if (received < request_lines) {
-        answer.result =
-            "Incomplete request: 11 lines expected, " + std::to_string(received) + " received.\n ";
-    } else {
-        answer = answer_request(fields);
-    }
+    const FieldsAnswer answer =
+        received < request_lines ? incomplete_request_answer(received) : answer_request(fields);
     for (const std::string& line : answer.shown_lines)
         print_line(out, {line});
-    print_line(out, {"Result: ", answer.result, "Memory:", answer.memory});
+    print_line(out, {answer_line(answer)});
     out.flush();
 }
 

@@ -7,13 +7,14 @@
 
 #include "batch/batch.h"
 #include "common/command_line.h"
+#include "tolmark/version.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     tolmark::ExecutableInfo executable;
     executable.name = TOLMARK_EXECUTABLE;
-    executable.version = TOLMARK_VERSION;
-    executable.interactive = false;
+    executable.version = tolmark::version;
+    executable.edition = tolmark::Edition::batch;
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (const auto status =
             tolmark::handle_command_line(arguments, executable, std::cout, std::cerr))

@@ -1,14 +1,14 @@
 #include "common/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tolmark {
 
 namespace {
 
-std::string interactive_usage(const ExecutableInfo& exe) {
-    return "Usage: " + exe.name + " [-h | -V]\n\n" + exe.name +
-           " is the interactive calculator for Zarn Numbers, dimensions R1 to R" +
+std::string interactive_about(const ExecutableInfo& exe) {
+    return exe.name + " is the interactive calculator for Zarn Numbers, dimensions R1 to R" +
            exe.top_dimension +
            ".\n"
            "Start it without arguments and answer its prompts: the dimension, then one\n"
@@ -16,8 +16,8 @@ std::string interactive_usage(const ExecutableInfo& exe) {
            "repeats the previous entry, and X or Ctrl-D ends the run.\n";
 }
 
-std::string batch_usage(const ExecutableInfo& exe) {
-    return "Usage: " + exe.name + " [-h | -V] < REQUEST\n\n" + exe.name +
+std::string batch_about(const ExecutableInfo& exe) {
+    return exe.name +
            " is the batch edition of the calculator for Zarn Numbers\n(dimensions R1 to R" +
            exe.top_dimension +
            "). It reads one request of 11 lines from standard input\n"
@@ -28,14 +28,71 @@ std::string batch_usage(const ExecutableInfo& exe) {
            exe.name + "\n  Result:  3^ Memory: 5^\n";
 }
 
+std::string web_about(const ExecutableInfo& exe) {
+    return "Serves the Tolmark calculator (dimensions R1 to R" + exe.top_dimension +
+           ") over HTTP: the page at /,\n"
+           "the JSON API at /api/v1/calculate and /api/v1/health. Prints its address on\n"
+           "the first line of standard output and one line per request on standard error.\n"
+           "SIGTERM or SIGINT stops it after the requests in flight are answered.\n";
+}
+
+// -h and -V, which every executable takes, after its own options.
+std::vector<CommandLineOption> every_option(const ExecutableInfo& exe) {
+    std::vector<CommandLineOption> options = exe.options;
+    options.push_back({"--help", 'h', "", "show this usage and exit", {}});
+    options.push_back({"--version", 'V', "", "show the name and version and exit", {}});
+    return options;
+}
+
+std::string spelled(const CommandLineOption& option) {
+    std::string text = option.short_name ? std::string{'-', option.short_name} + ", " : "    ";
+    text += option.long_name;
+    if (!option.value_name.empty())
+        text += std::string(" ") + std::string(option.value_name);
+    return text;
+}
+
+std::string synopsis(const ExecutableInfo& exe) {
+    std::string text = "[-h | -V]";
+    for (const CommandLineOption& option : exe.options) {
+        text += " [" + std::string(option.long_name);
+        if (!option.value_name.empty())
+            text += " " + std::string(option.value_name);
+        text += "]";
+    }
+    return exe.edition == Edition::batch ? text + " < REQUEST" : text;
+}
+
+std::string options_list(const ExecutableInfo& exe) {
+    const std::vector<CommandLineOption> options = every_option(exe);
+    size_t width = 0;
+    for (const CommandLineOption& option : options)
+        width = std::max(width, spelled(option).size());
+    std::string text = "Options:\n";
+    for (const CommandLineOption& option : options) {
+        const std::string name = spelled(option);
+        text += "  " + name + std::string(width + 2 - name.size(), ' ') + std::string(option.help) +
+                "\n";
+    }
+    return text;
+}
+
+std::string about(const ExecutableInfo& exe) {
+    switch (exe.edition) {
+        case Edition::console:
+            return interactive_about(exe);
+        case Edition::batch:
+            return batch_about(exe);
+        case Edition::web:
+            return web_about(exe);
+    }
+    return "";
+}
+
 std::string usage(const ExecutableInfo& exe) {
-    return (exe.interactive ? interactive_usage(exe) : batch_usage(exe)) +
-           "\n"
-           "Options:\n"
-           "  -h, --help     show this usage and exit\n"
-           "  -V, --version  show the name and version and exit\n"
-           "\n"
-           "The manual: man tolmark\n"
+    const bool in_manual = exe.edition != Edition::web;
+    return "Usage: " + exe.name + " " + synopsis(exe) + "\n\n" + about(exe) + "\n" +
+           options_list(exe) + "\n" + (in_manual ? "The manual: man tolmark\n" : "") +
            "Feedback: feedback@tolmark.example\n";
 }
 
@@ -59,31 +116,116 @@ std::string shown(const std::string& argument) {
     return text;
 }
 
-bool is_help(const std::string& argument) {
-    return argument == "-h" || argument == "--help";
+enum class Asked { run, help, version };
+
+std::string refusal_line(const ExecutableInfo& exe, const std::string& words) {
+    return exe.name + ": " + words + "; try '" + exe.name + " --help'\n";
 }
 
-bool is_version(const std::string& argument) {
-    return argument == "-V" || argument == "--version";
+const CommandLineOption* find_option(const ExecutableInfo& exe, std::string_view argument) {
+    for (const CommandLineOption& option : exe.options) {
+        const bool short_match = option.short_name != 0 && argument.size() >= 2 &&
+                                 argument[0] == '-' && argument[1] == option.short_name &&
+                                 (argument.size() == 2 || !option.value_name.empty());
+        if (argument == option.long_name || short_match)
+            return &option;
+        if (!option.long_name.empty() && argument.starts_with(option.long_name) &&
+            argument.size() > option.long_name.size() && argument[option.long_name.size()] == '=')
+            return &option;
+    }
+    return nullptr;
+}
+
+// The value written in the argument itself: "--port=80", "-e2^"; nothing when it stands alone.
+std::optional<std::string> inline_value(const CommandLineOption& option,
+                                        const std::string& argument) {
+    if (argument == option.long_name || argument.size() == 2)
+        return std::nullopt;
+    return argument.starts_with("--") ? argument.substr(option.long_name.size() + 1)
+                                      : argument.substr(2);
+}
+
+// Reads one of the executable's own options at `arguments[i]`, and its value, which may be the
+// next argument; gives the words of a refusal.
+std::optional<std::string> read_option(const CommandLineOption& option,
+                                       const std::vector<std::string>& arguments, size_t& i) {
+    const std::string name(option.long_name);
+    std::optional<std::string> value = inline_value(option, arguments[i]);
+    if (option.value_name.empty()) {
+        if (value)
+            return name + " takes no value";
+        return option.take("");
+    }
+    if (!value) {
+        if (i + 1 == arguments.size())
+            return name + " needs a value";
+        value = arguments[++i];
+    }
+    if (auto refused = option.take(*value))
+        return name + " " + *refused;
+    return std::nullopt;
+}
+
+std::string unknown(const std::string& argument) {
+    const bool option = argument.size() > 1 && argument[0] == '-';
+    return std::string(option ? "unknown option" : "unexpected argument") + " '" + shown(argument) +
+           "'";
 }
 
 }  // namespace
 
+OptionTaker store_text(std::string& target) {
+    return [&target](const std::string& value) -> std::optional<std::string> {
+        target = value;
+        return std::nullopt;
+    };
+}
+
+OptionTaker store_flag(bool& target) {
+    return [&target](const std::string&) -> std::optional<std::string> {
+        target = true;
+        return std::nullopt;
+    };
+}
+
+OptionTaker store_whole_number(unsigned long& target, unsigned long lowest, unsigned long highest) {
+    return [&target, lowest, highest](const std::string& value) -> std::optional<std::string> {
+        const bool digits = !value.empty() && value.size() <= 9 &&
+                            value.find_first_not_of("0123456789") == std::string::npos;
+        const unsigned long number = digits ? std::stoul(value) : 0;
+        if (!digits || number < lowest || number > highest)
+            return "takes a number from " + std::to_string(lowest) + " to " +
+                   std::to_string(highest);
+        target = number;
+        return std::nullopt;
+    };
+}
+
 std::optional<int> handle_command_line(const std::vector<std::string>& arguments,
                                        const ExecutableInfo& executable, std::ostream& out,
                                        std::ostream& err) {
-    for (const std::string& argument : arguments) {
-        if (is_help(argument) || is_version(argument))
-            continue;
-        const bool option = argument.size() > 1 && argument[0] == '-';
-        err << executable.name << ": " << (option ? "unknown option" : "unexpected argument")
-            << " '" << shown(argument) << "'; try '" << executable.name << " --help'\n";
-        err.flush();
-        return 2;
+    Asked asked = Asked::run;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::optional<std::string> refused;
+        if (argument == "-h" || argument == "--help" || argument == "-V" ||
+            argument == "--version") {
+            if (asked == Asked::run)
+                asked = argument == "-h" || argument == "--help" ? Asked::help : Asked::version;
+        } else if (const CommandLineOption* option = find_option(executable, argument)) {
+            refused = read_option(*option, arguments, i);
+        } else {
+            refused = unknown(argument);
+        }
+        if (refused) {
+            err << refusal_line(executable, *refused);
+            err.flush();
+            return 2;
+        }
     }
-    if (arguments.empty())
+    if (asked == Asked::run)
         return std::nullopt;
-    if (is_help(arguments.front()))
+    if (asked == Asked::help)
         out << usage(executable);
     else
         out << executable.name << ' ' << executable.version << '\n';

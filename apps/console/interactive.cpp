@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "common/output.h"
+#include "engine/request_rules.h"
+#include "notation/number_text.h"
+#include "operations/roots.h"
 #include "tolmark/engine.h"
 #include "tolmark/operations.h"
-#include "operations/roots.h"
-#include "tolmark/degrees.h"
-#include "notation/number_text.h"
 #include "tolmark/opposite_values.h"
 #include "tolmark/render.h"
+#include "tolmark/version.h"
 
 namespace tolmark {
 
@@ -108,7 +109,8 @@ struct Console {
             out.flush();  // the prompt must reach the screen before the line editor takes over
             TypedLine typed = read(operation_prompt);
             if (typed.status == LineStatus::line) {
-                // A line ended by CR LF reads as one ended by LF.
+                // A line ended by CR LF reads as one ended by LF. Only here: a second
+                // carriage return is a stray character of the line.
                 if (!typed.text.empty() && typed.text.back() == '\r')
                     typed.text.pop_back();
                 return typed.text;
@@ -141,7 +143,8 @@ std::string local_date_time() {
 void print_banner(Console& console) {
     console.print({"Today's date and time:", local_date_time()});
     console.print({"Welcome to Zarn Numbers and Tolmark  Version:",
-                   "2.0 Online " + std::to_string(console.top_dimension), "\n \n"});
+                   std::string(version) + " Online " + std::to_string(console.top_dimension),
+                   "\n \n"});
     console.print({"               1^ + 1v = 0 \n"});
     console.print({"The Zarn Number system is built upon this basic equation. \n \n"});
 }
@@ -150,24 +153,10 @@ void input_dimension(Console& console) {
     const char top = static_cast<char>('0' + console.top_dimension);
     const std::string prompt = std::string("Input dimension from 1 to ") + top + ":";
     while (true) {
-        const std::string line = console.ask(prompt);
-        if (line.size() == 1 && line[0] >= '1' && line[0] <= top) {
-            console.session.dimension = line[0] - '0';
+        if (const auto dimension = read_dimension(console.ask(prompt), console.top_dimension)) {
+            console.session.dimension = *dimension;
             return;
         }
-    }
-}
-
-// The refusal of an operation that the run's dimension does not offer.
-const char* dimension_refusal(Operation op) {
-    switch (op) {
-        case Operation::dot:
-        case Operation::rotation:
-            return "Dot Product and Rotation only available in 2 dimensions or higher. \n";
-        case Operation::cross:
-            return "Cross Product only available in 3 and 4 dimensions. \n";
-        default:
-            return "Rotication only available in 2, 3 and 4 dimensions. \n";
     }
 }
 
@@ -181,29 +170,51 @@ std::optional<Choice> named_choice(const std::string& line) {
     return std::nullopt;
 }
 
+// "Input operation *, /, +, Root, ..., FlipM, ?, X": every operation's name in the table's
+// order, then the help and the end of the run.
+const std::string& operation_prompt() {
+    static const std::string prompt = [] {
+        std::string names;
+        for (const OperationInfo& info : operation_table())
+            names.append(info.name).append(", ");
+        return "Input operation " + names + "?, X";
+    }();
+    return prompt;
+}
+
 // Prints the operation prompt and reads one entry: a choice the run's dimension offers, or
 // nothing (the prompt is asked again). `repeated` tells an empty entry.
 std::optional<Choice> input_operation(Console& console, bool& repeated) {
-    const std::string line = console.ask(
-        "Input operation *, /, +, Root, Dot, Cross, Rotation, Rotication, M+, Mc, Mr, FlipM, ?, X",
-        true);
+    const std::string line = console.ask(operation_prompt(), true);
     repeated = line.empty();
     std::optional<Choice> choice;
     if (repeated) {
         if (!console.previous.choice) {
-            console.print({"Please input an operation. \n"});
+            console.print(
+                {console_message({RefusalCode::no_previous_operation, Field::operation, {}})});
             return std::nullopt;
         }
         choice = console.previous.choice;
     } else {
         choice = named_choice(line);
     }
-    if (choice && choice->kind == Choice::Kind::operation &&
-        console.session.dimension < operation_info(choice->operation).lowest_dimension) {
-        console.print({dimension_refusal(choice->operation)});
-        return std::nullopt;
+    if (choice && choice->kind == Choice::Kind::operation) {
+        if (const auto refusal =
+                dimension_refusal(choice->operation, console.session.dimension, Edition::console)) {
+            console.print({console_message(*refusal)});
+            return std::nullopt;
+        }
     }
     return choice;
+}
+
+// The field a line of the operation's dialogue fills.
+Field input_field(Operation op, bool first_input) {
+    if (op == Operation::root)
+        return Field::expression;
+    if (is_rotation(op))
+        return first_input ? Field::axis : Field::value;
+    return first_input ? Field::operator_terms : Field::operand;
 }
 
 // Checks a line for the operation; prints the refusal and each unreadable term. Gives the
@@ -211,36 +222,29 @@ std::optional<Choice> input_operation(Console& console, bool& repeated) {
 std::optional<std::vector<Term>> accept_line(Console& console, const std::string& text,
                                              Operation op, bool first_input,
                                              bool* terms_empty = nullptr) {
-    const CheckedLine checked = check_input(text, {op, console.session.dimension, first_input});
+    const LineContext context{op, console.session.dimension, first_input,
+                              input_field(op, first_input)};
+    const CheckedLine checked = check_input(text, context);
     if (terms_empty)
         *terms_empty = checked.texts.empty();
     if (checked.refusal) {
-        console.print({checked.refusal->message});
+        console.print({console_message(*checked.refusal)});
         return std::nullopt;
     }
     const ReadTerms read = read_terms(checked.texts);
-    for (int i = 0; i < read.unreadable; ++i)
-        console.print({"Bad Opposite Value input"});
-    if (read.unreadable > 0)
+    for (RefusalCode code : read.unreadable)
+        console.print({console_message({code, context.field, {}})});
+    if (!read.unreadable.empty())
         return std::nullopt;
     return read.terms;
 }
 
 // The point (R2) or axis (R3, R4) a rotation can turn about.
 bool axis_accepted(Console& console, const std::vector<Term>& terms, Operation op) {
-    const bool zero = is_zero(accumulate_terms(terms));
-    if (console.session.dimension == 2) {
-        if (op == Operation::rotication && zero) {
-            console.print({"Cannot roticate around the origin"});
-            return false;
-        }
-        return true;
-    }
-    if (zero) {
-        console.print({"Cannot rotate around a 0 axis"});
-        return false;
-    }
-    return true;
+    const auto refusal = axis_refusal(terms, op, console.session.dimension, Edition::console);
+    if (refusal)
+        console.print({console_message(*refusal)});
+    return !refusal;
 }
 
 std::string first_input_prompt(const Console& console, Operation op) {
@@ -259,12 +263,9 @@ std::vector<Term> input_first(Console& console, Operation op, std::string& taken
     PreviousEntries& previous = console.previous;
     while (true) {
         const int dim = console.session.dimension;
-        if (is_rotation(op) && previous.operator_terms_empty) {
-            if (dim == 2)
-                previous.operator_line = "0";
-            if (dim == 3)
-                previous.operator_line = "j^";
-        }
+        const std::string axis = default_axis(dim, Edition::console);
+        if (is_rotation(op) && previous.operator_terms_empty && !axis.empty())
+            previous.operator_line = axis;
         const std::string line = console.ask(first_input_prompt(console, op));
         std::string text = line;
         if (line.empty()) {
@@ -320,10 +321,10 @@ std::string term_list(const std::vector<std::string>& terms) {
 void rough_estimate(Console& console, const std::string& expression_line) {
     const std::string line = console.ask(
         "\nInput rough estimate of roots, default is cube-root of each individual term:");
-    const LineContext context{Operation::root, console.session.dimension, false};
+    const LineContext context{Operation::root, console.session.dimension, false, Field::expression};
     if (!line.empty()) {
         if (const auto refusal = check_input(line, context).refusal)
-            console.print({refusal->message});
+            console.print({console_message(*refusal)});
         return;
     }
     const CheckedLine checked = check_input(expression_line, context);
@@ -352,7 +353,7 @@ int input_power(Console& console, const std::vector<Term>& expression,
         if (is_whole_number(text))
             console.previous.power = text;
         if (check.refusal) {
-            console.print({"\n", check.refusal->message});
+            console.print({console_message(*check.refusal)});
             continue;
         }
         if (dim == 3 && check.power == 3)
@@ -368,12 +369,12 @@ double input_degrees(Console& console) {
             text = console.previous.degrees;
             console.print({text});
         }
-        const DegreeReading reading = read_degrees(text, DegreeForm::decimal);
-        if (reading.fault != DegreeReading::Fault::no_sign)
+        const DegreesCheck check = check_degrees(text, Edition::console);
+        if (!check.refusal || check.refusal->code != RefusalCode::degree_without_sign)
             console.previous.degrees = text;
-        if (reading.fault == DegreeReading::Fault::none)
-            return reading.degrees;
-        console.print({"\nYou did not enter a valid degree"});
+        if (!check.refusal)
+            return check.degrees;
+        console.print({console_message(*check.refusal)});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "common/command_line.h"
 #include "console/expressions.h"
 #include "console/program.h"
+#include "tolmark/version.h"
 
 #ifndef TOLMARK_VERSION_DIM
 #define TOLMARK_VERSION_DIM 3
@@ -17,8 +18,8 @@ int main(int argc, char** argv) {
     constexpr int top_dimension = TOLMARK_VERSION_DIM == 4 ? 4 : 3;
     tolmark::ExecutableInfo executable;
     executable.name = TOLMARK_EXECUTABLE;
-    executable.version = TOLMARK_VERSION;
-    executable.interactive = true;
+    executable.version = tolmark::version;
+    executable.edition = tolmark::Edition::console;
     executable.top_dimension = std::to_string(top_dimension);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (tolmark::asks_for_expressions(arguments))

@@ -10,10 +10,8 @@ namespace tolmark {
 
 std::vector<std::string> console_operation_names() {
     std::vector<std::string> names = {"?", "X"};
-    for (const OperationInfo& info : operation_table()) {
-        for (std::string_view alias : info.aliases)
-            names.emplace_back(alias);
-    }
+    for (const OperationInfo& info : operation_table())
+        names.emplace_back(info.name);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -11,7 +11,8 @@ namespace tolmark {
 // terminal. `top_dimension` (3 or 4) is the highest dimension offered.
 void run_console_program(int top_dimension, std::istream& in, std::ostream& out);
 
-// What Tab completes at the operation prompt: every name and alias the dialogue takes, sorted.
+// What Tab completes at the operation prompt: each operation's name (no other alias), the
+// help and the end of the run, sorted.
 std::vector<std::string> console_operation_names();
 
 }  // namespace tolmark

@@ -2,26 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tolmark/fields.h"
+#include "tolmark/operations.h"
+#include "tolmark/term.h"
+#include "tolmark/version.h"
+
 namespace tolmark {
 
 using Json = nlohmann::ordered_json;
 
-const char* const request_field_names[11] = {
-    "dimension", "operation", "operator", "operand", "expression", "power",
-    "axis",      "value",     "degrees",  "result",  "memory",
-};
-
 namespace {
 
 std::string* field_by_name(RequestFields& fields, std::string_view name) {
-    std::string* const slots[] = {
+    std::string* const slots[field_count] = {
         &fields.dimension,  &fields.operation, &fields.operator_text, &fields.operand,
         &fields.expression, &fields.power,     &fields.axis,          &fields.value,
         &fields.degrees,    &fields.result,    &fields.memory,
     };
-    for (int i = 0; i < 11; ++i) {
-        if (name == request_field_names[i])
-            return slots[i];
+    for (const FieldInfo& info : field_table) {
+        if (name == info.name)
+            return slots[static_cast<int>(info.field)];
     }
     return nullptr;
 }
@@ -47,53 +47,7 @@ std::string field_problem(const std::string& name, const std::string& value) {
     return "";
 }
 
-const std::string& field_value(const RequestFields& fields, std::string_view name) {
-    return *field_by_name(const_cast<RequestFields&>(fields), name);
-}
-
-// A message about one of several fields is about the first of them that is filled in.
-struct Prefix {
-    std::string_view text;
-    std::string_view fields[3];
-};
-
-std::string field_meant(const RequestFields& fields, const Prefix& prefix) {
-    for (std::string_view name : prefix.fields) {
-        if (!name.empty() && !field_value(fields, name).empty())
-            return std::string(name);
-    }
-    return std::string(prefix.fields[0]);
-}
-
-bool starts_with(const std::string& text, std::string_view prefix) {
-    return std::string_view(text).substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
-
-std::size_t count_terms(std::string_view field) {
-    // What the validation keeps of a term; a run with none of these (a lone "+") is no term.
-    constexpr std::string_view kept = "eijkIJKVv0123456789^.?";
-    constexpr std::string_view separators = " \t\n\r\v\f,";
-    std::size_t terms = 0;
-    bool in_term = false;
-    bool counted = false;
-    for (char c : field) {
-        if (separators.find(c) != std::string_view::npos) {
-            in_term = false;
-            continue;
-        }
-        if (!in_term) {
-            in_term = true;
-            counted = false;
-        }
-        if (!counted && kept.find(c) != std::string_view::npos) {
-            counted = true;
-            ++terms;
-        }
-    }
-    return terms;
-}
 
 ParsedBody parse_calculate_body(std::string_view body) {
     ParsedBody parsed;
@@ -132,53 +86,15 @@ ParsedBody parse_calculate_body(std::string_view body) {
     return parsed;
 }
 
-std::vector<Refusal> refusals_of(const RequestFields& fields,
-                                 const std::vector<std::string>& messages) {
-    static const Prefix prefixes[] = {
-        {"Invalid Dimension.", {"dimension"}},
-        {"Invalid Operation.", {"operation"}},
-        {"M+ does not work with multiple results", {"result"}},
-        {"Cross Product available", {"operation"}},
-        {"Rotation and Rotication only available", {"operation"}},
-        {"Invalid Operator.", {"operator"}},
-        {"Error with Operator,", {"operator"}},
-        {"Invalid Operand.", {"operand"}},
-        {"Error with Operand,", {"operand"}},
-        {"Operator and Operand not required", {"operator", "operand"}},
-        {"Invalid Expression.", {"expression"}},
-        {"Error with Expression,", {"expression"}},
-        {"Invalid Power.", {"power"}},
-        {"Power and expression not required", {"expression", "power"}},
-        {"Error with Axis/Point of Rotation,", {"axis"}},
-        {"Invalid Value of Rotation.", {"value"}},
-        {"Error with Value of Rotation,", {"value"}},
-        {"Invalid Degree of Rotation.", {"degrees"}},
-        {"Error with Degree,", {"degrees"}},
-        {"Axis, value or degree of rotation not required", {"axis", "value", "degrees"}},
-        {"Error with result input,", {"result"}},
-        {"Error with memory input,", {"memory"}},
-    };
-    std::vector<Refusal> refusals;
-    for (const std::string& message : messages) {
-        Refusal refusal{"", message};
-        for (const Prefix& prefix : prefixes) {
-            if (starts_with(message, prefix.text)) {
-                refusal.field = field_meant(fields, prefix);
-                break;
-            }
-        }
-        refusals.push_back(std::move(refusal));
-    }
-    return refusals;
-}
-
-std::string answer_json(const RequestFields& fields, const FieldsAnswer& answer) {
+std::string answer_json(const FieldsAnswer& answer) {
     Json refusals = Json::array();
-    if (answer.refused) {
-        for (const Refusal& refusal : refusals_of(fields, answer.messages)) {
-            const Json field = refusal.field.empty() ? Json(nullptr) : Json(refusal.field);
-            refusals.push_back({{"field", field}, {"message", refusal.message}});
-        }
+    Json messages = Json::array();
+    for (const Refusal& refusal : answer.refusals) {
+        const std::string message = plain_message(refusal);
+        refusals.push_back({{"code", refusal_code_name(refusal.code)},
+                            {"field", field_info(refusal.field).name},
+                            {"message", message}});
+        messages.push_back(message);
     }
     Json vectors = Json::object();
     for (const auto& [name, components] : answer.vectors)
@@ -190,12 +106,50 @@ std::string answer_json(const RequestFields& fields, const FieldsAnswer& answer)
         {"result", answer.result},
         {"memory", answer.memory},
         {"refused", answer.refused},
-        {"messages", answer.refused ? answer.messages : answer.shown_lines},
+        {"out_of_range", answer.out_of_range},
+        {"messages", answer.refused ? messages : Json(answer.shown_lines)},
         {"lines", answer.shown_lines},
         {"refusals", refusals},
         {"vectors", vectors},
     };
+    if (answer.counter)
+        json["counter"] = *answer.counter;
     return dump(json);
+}
+
+namespace {
+
+Json field_json(std::span<const FieldInfo> fields, Field field) {
+    for (const FieldInfo& info : fields) {
+        if (info.field == field)
+            return {{"name", info.name}, {"label", info.label}};
+    }
+    return nullptr;  // every field has a row
+}
+
+Json operation_json(const OperationInfo& info, std::span<const FieldInfo> fields) {
+    Json taken = Json::array();
+    for (Field field : input_fields(info.inputs))
+        taken.push_back(field_json(fields, field));
+    return {
+        {"name", info.name},
+        {"title", info.title},
+        {"aliases", info.aliases},
+        {"fields", taken},
+        {"lowest_dimension", info.lowest_dimension(Edition::web)},
+        {"offered", info.offered_in(Edition::web)},
+        {"help", info.help},
+    };
+}
+
+}  // namespace
+
+std::string operations_json(std::span<const OperationInfo> operations,
+                            std::span<const FieldInfo> fields) {
+    Json listed = Json::array();
+    for (const OperationInfo& info : operations)
+        listed.push_back(operation_json(info, fields));
+    return dump(Json{{"operations", listed}});
 }
 
 std::string error_json(std::string_view message) {
@@ -203,7 +157,7 @@ std::string error_json(std::string_view message) {
 }
 
 std::string health_json() {
-    return dump(Json{{"status", "ok"}, {"version", TOLMARK_VERSION_STRING}});
+    return dump(Json{{"status", "ok"}, {"version", std::string(version)}});
 }
 
 ApiReply calculate(std::string_view body, const Computation& compute, Deadline deadline) {
@@ -218,7 +172,7 @@ ApiReply calculate(std::string_view body, const Computation& compute, Deadline d
     // anyway is not given either, so that the limit holds whatever the computation does.
     if (answer.timed_out || std::chrono::steady_clock::now() > deadline)
         return {503, error_json("the computation took longer than its time limit")};
-    return {200, answer_json(*parsed.fields, answer)};
+    return {200, answer_json(answer)};
 }
 
 }  // namespace tolmark

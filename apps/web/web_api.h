@@ -4,10 +4,13 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tolmark/fields.h"
+#include "tolmark/operations.h"
 #include "tolmark/request_fields.h"
 
 namespace tolmark {
@@ -23,9 +26,6 @@ using Computation = std::function<FieldsAnswer(const RequestFields&, Deadline)>;
 constexpr std::size_t max_body_bytes = 64 * 1024;
 constexpr std::size_t max_terms_per_field = 2000;
 
-// The JSON field names, in the batch edition's line order.
-extern const char* const request_field_names[11];
-
 struct ApiReply {
     int status = 200;
     std::string body;  // a JSON document
@@ -38,20 +38,15 @@ struct ParsedBody {
 };
 ParsedBody parse_calculate_body(std::string_view body);
 
-// Terms as the engine will split them: runs between blanks and commas that hold something
-// the validation keeps. An upper bound, counted without reading the terms.
-std::size_t count_terms(std::string_view field);
+// The 200 answer of a request: computed, or refused with one {"code", "field", "message"} per
+// refusal. A refused answer's "result" is empty and its "memory" the memory it was sent.
+std::string answer_json(const FieldsAnswer& answer);
 
-// A refusal message with the request field it is about.
-struct Refusal {
-    std::string field;
-    std::string message;
-};
-std::vector<Refusal> refusals_of(const RequestFields& fields,
-                                 const std::vector<std::string>& messages);
-
-// The 200 answer of a computed request.
-std::string answer_json(const RequestFields& fields, const FieldsAnswer& answer);
+// GET /api/v1/operations: each operation with its aliases, the fields it takes (name and
+// label), its lowest dimension in the web edition, whether the API computes it, and its help
+// line; built from the operation table and the field table alone.
+std::string operations_json(std::span<const OperationInfo> operations,
+                            std::span<const FieldInfo> fields);
 
 std::string error_json(std::string_view message);
 std::string health_json();

@@ -5,46 +5,14 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "common/command_line.h"
+#include "tolmark/version.h"
 #include "web/web_server.h"
 
-#ifndef TOLMARK_VERSION_STRING
-#define TOLMARK_VERSION_STRING "unknown"
-#endif
-
 namespace {
-
-constexpr const char* usage =
-    "Usage: tolmark-web [--host ADDRESS] [--port PORT] [--threads N]\n"
-    "\n"
-    "Serves the Tolmark calculator (dimensions R1 to R3) over HTTP: the page at /, the JSON\n"
-    "API at /api/v1/calculate and /api/v1/health. Prints its address on the first line of\n"
-    "standard output and one line per request on standard error. SIGTERM or SIGINT stops it\n"
-    "after the requests in flight are answered.\n"
-    "\n"
-    "  --host ADDRESS  numeric IPv4 or IPv6 address to listen on (default 127.0.0.1)\n"
-    "  --port PORT     port to listen on, 0 for a free one (default 8080)\n"
-    "  --threads N     worker threads computing answers (default: one per core)\n"
-    "  --help          show this text\n"
-    "  --version       show the version\n";
-
-std::optional<unsigned long> whole_number(const std::string& text, unsigned long largest) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-        text.size() > 9)
-        return std::nullopt;
-    const unsigned long value = std::stoul(text);
-    if (value > largest)
-        return std::nullopt;
-    return value;
-}
-
-int refuse(const std::string& message) {
-    std::cerr << "tolmark-web: " << message << "\nTry 'tolmark-web --help'.\n";
-    return 2;
-}
 
 // Room for every connection the server accepts, as far as the hard limit allows.
 void raise_open_file_limit(unsigned connections) {
@@ -59,49 +27,35 @@ void raise_open_file_limit(unsigned connections) {
     }
 }
 
+// The web edition's own options, one line each, after the defaults of the server.
+tolmark::ExecutableInfo web_executable(tolmark::WebServerOptions& server, unsigned long& port,
+                                       unsigned long& threads) {
+    using namespace tolmark;
+    ExecutableInfo executable{"tolmark-web", std::string(version), Edition::web, "3", {}};
+    executable.options = {
+        {"--host", 0, "ADDRESS", "IPv4 or IPv6 address to listen on (default 127.0.0.1)",
+         store_text(server.host)},
+        {"--port", 0, "PORT", "port to listen on, 0 for a free one (default 8080)",
+         store_whole_number(port, 0, 65535)},
+        {"--threads", 0, "N", "worker threads computing answers (default: one per core)",
+         store_whole_number(threads, 1, 256)},
+    };
+    return executable;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace tolmark;
     WebServerOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        const size_t equals = arg.find('=');
-        const bool inline_value = arg.starts_with("--") && equals != std::string::npos;
-        if (inline_value) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        }
-        if (arg == "--help" && !inline_value) {
-            std::cout << usage;
-            return 0;
-        }
-        if (arg == "--version" && !inline_value) {
-            std::cout << "tolmark-web " << TOLMARK_VERSION_STRING << "\n";
-            return 0;
-        }
-        if (arg != "--host" && arg != "--port" && arg != "--threads")
-            return refuse("unknown option " + arg);
-        if (!inline_value) {
-            if (i + 1 == argc)
-                return refuse(arg + " needs a value");
-            value = argv[++i];
-        }
-        if (arg == "--host") {
-            options.host = value;
-        } else if (arg == "--port") {
-            const auto port = whole_number(value, 65535);
-            if (!port)
-                return refuse("--port takes a number from 0 to 65535");
-            options.port = static_cast<std::uint16_t>(*port);
-        } else {
-            const auto threads = whole_number(value, 256);
-            if (!threads || *threads == 0)
-                return refuse("--threads takes a number from 1 to 256");
-            options.threads = static_cast<unsigned>(*threads);
-        }
-    }
+    unsigned long port = options.port;
+    unsigned long threads = options.threads;
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const auto status = handle_command_line(arguments, web_executable(options, port, threads),
+                                                std::cout, std::cerr))
+        return *status;
+    options.port = static_cast<std::uint16_t>(port);
+    options.threads = static_cast<unsigned>(threads);
 
     // The signals are taken by this thread alone, with sigwait: every thread started from
     // here on inherits the mask.

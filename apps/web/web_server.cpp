@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view calculate_path = "/api/v1/calculate";
 constexpr std::string_view health_path = "/api/v1/health";
+constexpr std::string_view operations_path = "/api/v1/operations";
 // A chunked body past the limit is read and dropped, so that the client still gets its 413;
 // one that goes on much longer than that is cut off.
 constexpr std::size_t max_discarded_bytes = 16 * max_body_bytes;
@@ -303,6 +304,15 @@ MHD_Result WebServer::Impl::first_call(RequestContext& request) {
                                  "method " + loggable(method) + " not allowed; use GET",
                                  {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
         return respond_json(request, MHD_HTTP_OK, health_json());
+    }
+    if (path == operations_path) {
+        if (!get_or_head)
+            return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
+                                 "method " + loggable(method) + " not allowed; use GET",
+                                 {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
+        // Built once: the tables do not change while the server runs.
+        static const std::string operations = operations_json(operation_table(), field_table);
+        return respond_json(request, MHD_HTTP_OK, operations);
     }
     const std::optional<WebAsset> asset =
         path.starts_with("/api/") ? std::nullopt : find_web_asset(path);

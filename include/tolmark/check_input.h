@@ -5,15 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tolmark/fields.h"
 #include "tolmark/operation.h"
+#include "tolmark/refusal.h"
 #include "tolmark/term.h"
 
 namespace tolmark {
-
-// Why an input was refused: the message the user sees.
-struct Refusal {
-    std::string message;
-};
 
 // What the checks of a line need to know about where it is used.
 struct LineContext {
@@ -21,6 +18,8 @@ struct LineContext {
     int dim = 1;
     // The Operator, the expression or the axis (a single Counter may stand there for "*", "/").
     bool first_input = false;
+    // The field the line is, named by its refusals.
+    Field field = Field::operator_terms;
 };
 
 // A line cleaned into term texts, or refused.
@@ -32,15 +31,17 @@ struct CheckedLine {
 };
 
 // Cleans one input line and applies every rule of a line in order; the refusal carries the
-// message of the last rule that failed. Blanks, tabs, "+", ",", "(" and ")" separate terms;
-// "V", "E", "I", "J", "K" read as lower case; a final carriage return is dropped. A line with
-// any other character outside the notation is refused as a bad Opposite Value.
+// code of the last rule that failed. Blanks, tabs, "+", ",", "(" and ")" separate terms;
+// "V", "E", "I", "J", "K" read as lower case. A line with any other character outside the
+// notation (a carriage return too: the front ends drop the line's own) is refused first, as a
+// stray character.
 CheckedLine check_input(std::string_view line, const LineContext& context);
 
-// The term texts read into terms (empty texts are skipped), and how many could not be read.
+// The term texts read into terms (empty texts are skipped), and why each text that could not
+// be read was refused (too large, or no Opposite Value), in order.
 struct ReadTerms {
     std::vector<Term> terms;
-    int unreadable = 0;
+    std::vector<RefusalCode> unreadable;
 };
 ReadTerms read_terms(const std::vector<std::string>& texts);
 

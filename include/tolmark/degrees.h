@@ -16,7 +16,8 @@ struct DegreeReading {
     Fault fault = Fault::none;
 };
 
-// Reads degrees: a text with a component letter, or with neither "^" nor "v", has no sign;
+// Reads degrees: a text with a component letter, or with neither "^" nor "v" (in the whole
+// form neither "^", "v" nor "|"), has no sign;
 // otherwise the sign is down when a "v" stands anywhere, and what is left once every "^" and
 // "v" is removed must be a finite number of the form.
 DegreeReading read_degrees(std::string_view text, DegreeForm form);

@@ -14,15 +14,15 @@
 //     // answer.shown: one Shown::result whose text is "4^ + 6iv";
 //     // session.last_result now holds 4^ + 6iv, for a following "M+".
 //
-// Input checks that refuse a request (check_input, check_power, read_degrees) run before, in
-// the front ends, and give a Refusal with the message the user sees.
+// Input checks that refuse a request (check_input, check_power, and the request rules of
+// every edition) run before, and give a Refusal: a code and a field, whose words the front ends
+// take from the refusal table (tolmark/refusal.h).
 #pragma once
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
 #include "tolmark/operation.h"
 #include "tolmark/term.h"

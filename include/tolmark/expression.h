@@ -35,12 +35,15 @@
 
 #include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
+#include "tolmark/refusal.h"
 
 namespace tolmark {
 
 // What can be wrong with an expression, apart from what the engine itself refuses.
 enum class ExpressionErrorCode {
     engine_refusal,  // the engine refuses the values: see ExpressionError::refusal
+    out_of_range,    // a result too large to hold
+    no_result,       // the operation has no result (no solution, no root found)
     unexpected_character,
     bad_term,
     expected_value,
@@ -64,14 +67,15 @@ enum class ExpressionErrorCode {
     bad_dimension,
 };
 
-// The fixed text of a code (engine refusals carry their own).
+// The fixed text of a code; empty for the first three, whose words are the calculator's.
 std::string_view expression_error_text(ExpressionErrorCode code);
 
 struct ExpressionError {
     ExpressionErrorCode code = ExpressionErrorCode::unexpected_character;
-    // Of an engine refusal: the refusal as the engine words it ("Cannot divide by 0").
+    // Of an engine refusal: its code and field ("Cannot divide by 0" is divide_by_zero).
     std::optional<Refusal> refusal;
-    // The whole message: the code's text (and what it is about), or the refusal's message.
+    // The whole message: the code's text (and what it is about), the refusal's words as the
+    // console shows them, or the line the calculator shows for the result.
     std::string message;
     int line = 1;    // 1-based, in the whole text
     int column = 1;  // 1-based byte column in that line

@@ -29,7 +29,8 @@ struct FieldInfo {
     std::string_view label;  // "Operator"
 };
 
-// Every field, in the batch edition's line order.
+// Every field, in the batch edition's line order. Which operations take each field is derived
+// from the operation table: operations_taking() in tolmark/operations.h.
 inline constexpr std::array<FieldInfo, field_count> field_table = {{
     {Field::dimension, "dimension", "Dimension"},
     {Field::operation, "operation", "Operation"},

@@ -3,7 +3,7 @@
 namespace tolmark {
 
 // The operations of the calculator. Their names, aliases, inputs and dimensions are in the
-// operation table (operations/operation_table.h); input checks that depend on the operation
+// operation table (tolmark/operations.h); input checks that depend on the operation
 // take it as this enum.
 enum class Operation {
     add,

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "tolmark/edition.h"
 #include "tolmark/engine.h"
+#include "tolmark/fields.h"
 
 namespace tolmark {
 
@@ -12,7 +16,18 @@ enum class Inputs {
     operator_and_operand,
     expression_and_power,
     axis_value_and_degrees,  // the point of rotation in R2, the axis in R3 and R4
-    none,
+    none,  // nothing typed: the memory operations take the previous result and the memory
+};
+
+// The request fields each kind of inputs fills, in the batch edition's line order. Every
+// operation takes the dimension and the operation besides.
+std::span<const Field> input_fields(Inputs inputs);
+
+
+// Where an edition offers an operation.
+struct Offer {
+    bool offered = true;
+    int lowest_dimension = 1;
 };
 
 // One operation: how it is named and typed, what it takes, where it is offered, and the
@@ -20,12 +35,17 @@ enum class Inputs {
 struct OperationInfo {
     Operation operation;
     std::string_view name;                  // as shown and quoted back: "Root"
+    std::string_view title;                 // in words: "Multiplication"
     std::vector<std::string_view> aliases;  // every text that names it, the name included
     Inputs inputs;
-    int lowest_dimension;        // in the interactive editions
-    int lowest_batch_dimension;  // in the batch edition (its dot product also works in R1)
-    bool in_batch;               // "Mr" recalls into a prompt, which a request has not
+    std::array<Offer, edition_count> offers;  // by Edition
+    std::string_view help;                    // one line, for the page and the API
     Answer (*compute)(const Request&, Session&);
+
+    const Offer& offer(Edition edition) const { return offers[static_cast<int>(edition)]; }
+    bool offered_in(Edition edition) const { return offer(edition).offered; }
+    int lowest_dimension(Edition edition) const { return offer(edition).lowest_dimension; }
+    bool takes(Field field) const;
 };
 
 // Every operation, in the order of the operation prompt.
@@ -35,5 +55,9 @@ const OperationInfo& operation_info(Operation operation);
 
 // The operation a typed text names exactly (case and blanks count), or nothing.
 const OperationInfo* find_operation(std::string_view typed);
+
+// The operations that take a field, in the table's order: the field table's third column,
+// derived from each operation's inputs.
+std::vector<Operation> operations_taking(Field field);
 
 }  // namespace tolmark

@@ -34,6 +34,12 @@ bool is_whole_number(std::string_view text);
 // optional sign, digits) when it holds a digit. "2.5e-3i^" gives 6.
 size_t magnitude_length(std::string_view term);
 
+// How many terms check_input splits an input line into (at blanks, tabs, "+", ",", "(" and
+// ")"), so that a caller can bound the work a line asks for before it is checked. A line
+// with a character outside the notation counts none: check_input refuses it before reading
+// any term.
+std::size_t count_terms(std::string_view line);
+
 // Reads a decimal magnitude text such as "5", "5.", ".5", "2.25", "1e3" or "2.5E-3". Gives
 // nothing when the text is not such a number or its value does not fit a finite double (one
 // too small to hold reads as 0).

@@ -1,9 +1,11 @@
-// The expression's own error texts, and the one place where it words an engine refusal.
+// The expression's own error texts, and the one place where an engine condition becomes a
+// refusal code (its words come from the refusal table).
 #include <array>
 #include <string>
 #include <utility>
 
 #include "engine/expression_internal.h"
+#include "operations/shown.h"
 
 namespace tolmark {
 
@@ -12,8 +14,10 @@ namespace {
 using Code = ExpressionErrorCode;
 
 // One text per code, in the enum's order.
-constexpr std::array<std::pair<Code, std::string_view>, 22> error_texts = {{
-    {Code::engine_refusal, "refused"},
+constexpr std::array<std::pair<Code, std::string_view>, 24> error_texts = {{
+    {Code::engine_refusal, ""},  // the refusal table's words
+    {Code::out_of_range, ""},    // the words the calculator shows for such a result
+    {Code::no_result, ""},       // the line the calculator shows instead of a result
     {Code::unexpected_character, "unexpected character"},
     {Code::bad_term, "neither a term nor a name"},
     {Code::expected_value, "expected a value"},
@@ -64,38 +68,65 @@ void fail_at(ExpressionErrorCode code, int column, std::string_view detail) {
     throw ExpressionFailure{std::move(error)};
 }
 
+// The refusal's words on one line, as the console shows them without its layout.
+std::string refusal_words(const Refusal& refusal) {
+    const std::string message = console_message(refusal);
+    const size_t first = message.find_first_not_of("\n ");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = message.find_last_not_of("\n ");
+    return message.substr(first, last - first + 1);
+}
+
 void refuse_at(const Refusal& refusal, int column) {
     ExpressionError error;
     error.code = ExpressionErrorCode::engine_refusal;
     error.refusal = refusal;
-    error.message = refusal.message;
+    error.message = refusal_words(refusal);
     error.column = column;
     throw ExpressionFailure{std::move(error)};
 }
 
-Refusal engine_refusal(EngineCondition condition) {
-    switch (condition) {
-        case EngineCondition::divide_by_zero:
-            return {"Cannot divide by 0"};
-        case EngineCondition::cross_below_r3:
-            return {"Cross Product available for R3 and above"};
-        case EngineCondition::rotation_below_r2:
-            return {"Rotation and Rotication only available for R2 and above"};
-        case EngineCondition::zero_axis:
-            return {"Cannot rotate around a 0 axis"};
-        case EngineCondition::r4_root_of_several_terms:
-            return {"For R4 and higher, only roots of single terms can be calculated"};
-        case EngineCondition::out_of_range:
-            return {"Result out of range"};
-    }
-    return {"Result out of range"};
+// A failure whose words the calculator shows in place of a result.
+[[noreturn]] void fail_with_shown(ExpressionErrorCode code, std::string_view line, int column) {
+    while (!line.empty() && line.front() == '\n')  // the dialogue's layout
+        line.remove_prefix(1);
+    ExpressionError error;
+    error.code = code;
+    error.message = std::string(line);
+    error.column = column;
+    throw ExpressionFailure{std::move(error)};
 }
 
-Refusal shown_line_refusal(std::string_view line) {
-    // The engine's own lines may start with a line break of the dialogue's layout.
-    while (!line.empty() && line.front() == '\n')
-        line.remove_prefix(1);
-    return {std::string(line)};
+void fail_out_of_range(int column) {
+    fail_with_shown(ExpressionErrorCode::out_of_range, out_of_range_text, column);
+}
+
+void fail_no_result(std::string_view shown_line, int column) {
+    fail_with_shown(ExpressionErrorCode::no_result, shown_line, column);
+}
+
+Refusal engine_refusal(EngineCondition condition, Field field) {
+    Refusal refusal;
+    refusal.field = field;
+    switch (condition) {
+        case EngineCondition::divide_by_zero:
+            refusal.code = RefusalCode::divide_by_zero;
+            break;
+        case EngineCondition::cross_below_r3:
+            refusal.code = RefusalCode::cross_needs_r3;
+            break;
+        case EngineCondition::rotation_below_r2:
+            refusal.code = RefusalCode::rotation_needs_r2;
+            break;
+        case EngineCondition::zero_axis:
+            refusal.code = RefusalCode::zero_axis;
+            break;
+        case EngineCondition::r4_root_of_several_terms:
+            refusal.code = RefusalCode::root_of_several_terms;
+            break;
+    }
+    return refusal;
 }
 
 }  // namespace detail

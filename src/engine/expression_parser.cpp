@@ -192,7 +192,7 @@ class Parser {
             terms.push_back(next().term);
         Value value = literal_value(std::move(terms));
         if (!in_range(value.vector, ops_.dimension()))
-            refuse_at(engine_refusal(EngineCondition::out_of_range), column);
+            fail_out_of_range(column);
         return value;
     }
 

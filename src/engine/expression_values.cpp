@@ -75,7 +75,7 @@ ComponentVector unrounded_root(const ComponentVector& shown, const std::vector<T
 
 void check_in_range(const ComponentVector& vector, int dim, int column) {
     if (!in_range(vector, dim))
-        refuse_at(engine_refusal(EngineCondition::out_of_range), column);
+        fail_out_of_range(column);
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ Value ValueOperations::result_of(Answer&& answer, int column) const {
         if (shown.kind != Shown::Kind::result)
             continue;
         if (shown.out_of_range)
-            refuse_at(engine_refusal(EngineCondition::out_of_range), column);
+            fail_out_of_range(column);
         Value value = vector_value(shown.unrounded, dim_);
         value.shown = std::move(shown.text);
         value.shown_vector = shown.vector;
@@ -173,7 +173,7 @@ Value ValueOperations::multiply(Value a, Value b, int column) const {
 
 Value ValueOperations::divide(Value operand, Value divisor, int column) const {
     if (divisor.counter ? *divisor.counter == 0 : is_zero(divisor.vector))
-        refuse_at(engine_refusal(EngineCondition::divide_by_zero), column);
+        refuse_at(engine_refusal(EngineCondition::divide_by_zero, Field::operator_terms), column);
     Request request;
     request.operation = Operation::divide;
     request.operator_terms = operator_terms(std::move(divisor));
@@ -181,14 +181,15 @@ Value ValueOperations::divide(Value operand, Value divisor, int column) const {
     Answer answer = run(request, column);
     for (const Shown& shown : answer.shown) {
         if (shown.kind == Shown::Kind::line)  // the equations have no solution
-            refuse_at(shown_line_refusal(shown.text), column);
+            fail_no_result(shown.text, column);
     }
     return result_of(std::move(answer), column);
 }
 
 Roots ValueOperations::roots(const Value& x, std::string_view power, int column) const {
     if (dim_ > 3 && x.terms.size() > 1)
-        refuse_at(engine_refusal(EngineCondition::r4_root_of_several_terms), column);
+        refuse_at(engine_refusal(EngineCondition::r4_root_of_several_terms, Field::expression),
+                  column);
     const PowerCheck check = check_power(power, x.terms, dim_);
     if (check.refusal)
         refuse_at(*check.refusal, column);
@@ -202,7 +203,7 @@ Roots ValueOperations::roots(const Value& x, std::string_view power, int column)
         if (shown.kind != Shown::Kind::result)
             continue;
         if (shown.out_of_range)
-            refuse_at(engine_refusal(EngineCondition::out_of_range), column);
+            fail_out_of_range(column);
         if (roots.texts.empty())
             roots.first_unrounded = shown.unrounded;
         roots.texts.push_back(shown.text);
@@ -214,7 +215,7 @@ Roots ValueOperations::roots(const Value& x, std::string_view power, int column)
     }
     for (const Shown& shown : answer.shown) {
         if (shown.kind == Shown::Kind::line)  // no root was found
-            refuse_at(shown_line_refusal(shown.text), column);
+            fail_no_result(shown.text, column);
     }
     // Roots too small to show are 0.
     ComponentVector zero = answer.result;
@@ -237,7 +238,7 @@ Value ValueOperations::dot(const Value& a, const Value& b, int column) const {
     // What the Dot operation computes, as a value on the plain component.
     const double dot = dot_product_of(a.terms, b.terms);
     if (!std::isfinite(dot))
-        refuse_at(engine_refusal(EngineCondition::out_of_range), column);
+        fail_out_of_range(column);
     ComponentVector vector = cleared_vector();
     vector.mags[0] = std::fabs(dot);
     vector.signs[0] = sign_of(dot);
@@ -246,7 +247,7 @@ Value ValueOperations::dot(const Value& a, const Value& b, int column) const {
 
 Value ValueOperations::cross(const Value& a, const Value& b, int column) const {
     if (dim_ < 3)
-        refuse_at(engine_refusal(EngineCondition::cross_below_r3), column);
+        refuse_at(engine_refusal(EngineCondition::cross_below_r3, Field::operator_terms), column);
     Request request;
     request.operation = Operation::cross;
     request.operator_terms = a.terms;
@@ -257,9 +258,9 @@ Value ValueOperations::cross(const Value& a, const Value& b, int column) const {
 Value ValueOperations::rotate(const Value& v, const Value& axis, double degrees, bool roticate,
                               int column) const {
     if (dim_ < 2)
-        refuse_at(engine_refusal(EngineCondition::rotation_below_r2), column);
+        refuse_at(engine_refusal(EngineCondition::rotation_below_r2, Field::value), column);
     if (dim_ >= 3 && is_zero(axis.vector))
-        refuse_at(engine_refusal(EngineCondition::zero_axis), column);
+        refuse_at(engine_refusal(EngineCondition::zero_axis, Field::axis), column);
     Request request;
     request.operation = roticate ? Operation::rotication : Operation::rotation;
     request.axis = axis.terms;
@@ -277,7 +278,7 @@ std::string ValueOperations::render(const Value& value, ComponentVector& shown_v
     ComponentVector rounded = value.vector;
     const Shown shown = show_vector(rounded, dim_);
     if (shown.out_of_range)
-        refuse_at(engine_refusal(EngineCondition::out_of_range), column);
+        fail_out_of_range(column);
     shown_vector = shown.vector;
     return shown.text;
 }

@@ -1,25 +1,17 @@
 #include "tolmark/request_fields.h"
 
+#include <algorithm>
 #include <initializer_list>
 
-#include "tolmark/engine.h"
-#include "tolmark/operations.h"
+#include "engine/request_rules.h"
 #include "operations/roots.h"
 #include "tolmark/check_input.h"
-#include "tolmark/degrees.h"
+#include "tolmark/engine.h"
+#include "tolmark/operations.h"
 
 namespace tolmark {
 
 namespace {
-
-// The power as the refusal quotes it: a digits-only line as its whole number ("011" gives
-// "11"), done on the text so that no length of line can overflow.
-std::string power_in_message(const std::string& line) {
-    if (!is_whole_number(line))
-        return line;
-    const size_t first = line.find_first_not_of('0');
-    return first == std::string::npos ? "0" : line.substr(first);
-}
 
 std::vector<double> signed_components(const ComponentVector& vector, int dim) {
     std::vector<double> values;
@@ -28,8 +20,8 @@ std::vector<double> signed_components(const ComponentVector& vector, int dim) {
     return values;
 }
 
-// The checks of one request, in the order their messages are given. Each failure appends its
-// message; the request is carried out only when none failed.
+// The checks of one request, in the order their refusals are given. Each failure is recorded;
+// the request is carried out only when none failed.
 class RequestCheck {
   public:
     explicit RequestCheck(const RequestFields& fields, FieldsAnswer& answer)
@@ -37,28 +29,23 @@ class RequestCheck {
 
     // The first stage; true when the second may run.
     bool check_request() {
-        if (fields_.dimension.size() != 1 || fields_.dimension[0] < '1' ||
-            fields_.dimension[0] > '3') {
-            fail("Invalid Dimension. ");
-        } else {
-            session.dimension = fields_.dimension[0] - '0';
-            dimension_read_ = true;
-        }
+        const auto dimension = read_dimension(fields_.dimension, batch_top_dimension);
+        if (dimension)
+            session.dimension = *dimension;
+        else
+            fail(RefusalCode::invalid_dimension, Field::dimension);
         info_ = find_operation(fields_.operation);
-        const bool known = info_ && info_->in_batch;
-        const std::string name = info_ ? std::string(info_->name) : fields_.operation;
-        if (info_ && info_->operation == Operation::memory_add &&
-            fields_.result.find(',') != std::string::npos)
-            fail("M+ does not work with multiple results from previous operation.\n ");
-        if (!known)
-            fail("Invalid Operation. " + name + ".\n ");
-        // The dimension each operation needs is judged only on a dimension that was read.
-        if (known && dimension_read_ && session.dimension < info_->lowest_batch_dimension) {
-            fail(info_->operation == Operation::cross
-                     ? "Cross Product available for R3 and above"
-                     : "Rotation and Rotication only available for R2 and above");
+        const bool known = info_ && info_->offered_in(Edition::batch);
+        if (info_)
+            fail(memory_add_refusal(info_->operation, fields_.result));
+        if (!known) {
+            const std::string name = info_ ? std::string(info_->name) : fields_.operation;
+            fail(RefusalCode::invalid_operation, Field::operation, name);
         }
-        if (failed_)
+        // The dimension each operation needs is judged only on a dimension that was read.
+        if (known && dimension)
+            fail(dimension_refusal(info_->operation, session.dimension, Edition::batch));
+        if (failed())
             return false;
         request.operation = info_->operation;
         return true;
@@ -72,7 +59,7 @@ class RequestCheck {
         check_memory();
     }
 
-    bool failed() const { return failed_; }
+    bool failed() const { return !answer_.refusals.empty(); }
     Request request;
     Session session;
 
@@ -80,46 +67,55 @@ class RequestCheck {
     const RequestFields& fields_;
     FieldsAnswer& answer_;
     const OperationInfo* info_ = nullptr;
-    bool failed_ = false;
-    bool dimension_read_ = false;
 
-    void fail(const std::string& message) {
-        failed_ = true;
-        answer_.result += message;
-        answer_.messages.push_back(message);
+    void fail(const std::optional<Refusal>& refusal) {
+        if (refusal)
+            answer_.refusals.push_back(*refusal);
+    }
+    void fail(RefusalCode code, Field field, std::string quoted = {}) {
+        answer_.refusals.push_back(Refusal{code, field, std::move(quoted)});
     }
 
     Inputs inputs() const { return info_->inputs; }
     std::string name() const { return std::string(info_->name); }
 
-    // Checks one field and reads its terms; a refusal fails the request with the field's
-    // prefix. In the previous result and the memory a zero Counter stands for nothing and is
-    // let through; any other Counter names no component.
-    std::optional<std::vector<Term>> field_terms(const std::string& line, bool first_input,
-                                                 const std::string& prefix,
-                                                 bool memory_field = false) {
+    // Refuses an input the operation does not take: about the first of its fields filled in.
+    void refuse_unneeded(RefusalCode code, std::initializer_list<Field> fields,
+                         std::initializer_list<const std::string*> lines) {
+        auto line = lines.begin();
+        for (Field field : fields) {
+            if (!(*line++)->empty())
+                return fail(code, field, name());
+        }
+    }
+
+    // Checks one field and reads its terms; a refusal fails the request. In the previous
+    // result and the memory a zero Counter stands for nothing and is let through; any other
+    // Counter names no component.
+    std::optional<std::vector<Term>> field_terms(const std::string& line, Field field,
+                                                 bool first_input = false) {
         const CheckedLine checked =
-            check_input(line, {request.operation, session.dimension, first_input});
+            check_input(line, {request.operation, session.dimension, first_input, field});
         if (checked.refusal) {
-            fail(prefix + checked.refusal->message + "\n");
+            fail(checked.refusal);
             return std::nullopt;
         }
+        const bool memory_field = field == Field::result || field == Field::memory;
         std::vector<Term> terms;
         for (const std::string& text : checked.texts) {
             if (text.empty())
                 continue;
-            const auto term = read_term(text);
-            const char* reason = nullptr;
-            if (!term) {
-                reason = "Bad Opposite Value input";
-            } else if (memory_field && term->is_counter() && term->magnitude != 0) {
-                reason = "Bad Opposite Value or Counter input";
-            }
-            if (reason) {
-                fail(prefix + reason + "\n");
+            const ReadTerms read = read_terms({text});
+            if (!read.unreadable.empty()) {
+                fail(read.unreadable.front(), field);
                 return std::nullopt;
             }
-            terms.push_back(*term);
+            const Term& term = read.terms.front();
+            if (memory_field && term.is_counter() && term.magnitude != 0) {
+                fail(RefusalCode::number_without_sign, field);
+                return std::nullopt;
+            }
+            terms.push_back(term);
         }
         return terms;
     }
@@ -129,18 +125,19 @@ class RequestCheck {
         const std::string& operand_line = fields_.operand;
         if (inputs() == Inputs::operator_and_operand) {
             if (operator_line.empty()) {
-                fail("Invalid Operator. \n ");
-            } else if (auto terms = field_terms(operator_line, true, "Error with Operator, ")) {
+                fail(RefusalCode::missing_operator, Field::operator_terms);
+            } else if (auto terms = field_terms(operator_line, Field::operator_terms, true)) {
                 request.operator_terms = *terms;
             }
             if (operand_line.empty()) {
-                fail("Invalid Operand." + operand_line + ".\n ");
-            } else if (auto terms = field_terms(operand_line, false, "Error with Operand, ")) {
+                fail(RefusalCode::missing_operand, Field::operand, operand_line);
+            } else if (auto terms = field_terms(operand_line, Field::operand)) {
                 request.operand_terms = *terms;
             }
         } else if (inputs() != Inputs::none) {
-            if (!operator_line.empty() || !operand_line.empty())
-                fail("Operator and Operand not required for operation " + name() + ".\n ");
+            refuse_unneeded(RefusalCode::operator_and_operand_not_required,
+                            {Field::operator_terms, Field::operand},
+                            {&operator_line, &operand_line});
         }
     }
 
@@ -148,73 +145,65 @@ class RequestCheck {
         const std::string& expression = fields_.expression;
         if (inputs() == Inputs::expression_and_power) {
             if (expression.empty()) {
-                fail("Invalid Expression." + expression + ".\n ");
-            } else if (auto terms = field_terms(expression, false, "Error with Expression, ")) {
+                fail(RefusalCode::missing_expression, Field::expression, expression);
+            } else if (auto terms = field_terms(expression, Field::expression)) {
                 request.expression = *terms;
             }
             // The power is judged against the expression, so only once everything before
             // passed.
-            if (!failed_) {
+            if (!failed()) {
                 const PowerCheck power =
                     check_power(fields_.power, request.expression, session.dimension);
-                if (power.refusal)
-                    fail("Invalid Power." + power_in_message(fields_.power) + ".\n ");
+                fail(power.refusal);
                 request.power = power.power;
             }
         } else if (inputs() != Inputs::none) {
-            if (!expression.empty() || !fields_.power.empty())
-                fail("Power and expression not required for " + name() + ".\n ");
+            refuse_unneeded(RefusalCode::expression_and_power_not_required,
+                            {Field::expression, Field::power}, {&expression, &fields_.power});
         }
     }
 
     void check_rotation() {
         const std::string& value = fields_.value;
         if (inputs() == Inputs::axis_value_and_degrees) {
-            std::string axis = fields_.axis;
-            if (axis.empty())
-                axis = session.dimension == 2 ? "0^" : "j^";
-            const std::string axis_prefix = "Error with Axis/Point of Rotation, ";
-            if (auto terms = field_terms(axis, false, axis_prefix)) {
+            const std::string axis = fields_.axis.empty()
+                                         ? default_axis(session.dimension, Edition::batch)
+                                         : fields_.axis;
+            if (auto terms = field_terms(axis, Field::axis)) {
                 request.axis = *terms;
-                // The rotation divides by the axis magnitude.
-                if (session.dimension == 3 && is_zero(accumulate_terms(request.axis)))
-                    fail(axis_prefix + "Cannot rotate around a 0 axis\n");
+                fail(axis_refusal(request.axis, request.operation, session.dimension,
+                                  Edition::batch));
             }
             if (value.empty()) {
-                fail("Invalid Value of Rotation. " + value + ".\n ");
-            } else if (auto terms = field_terms(value, false, "Error with Value of Rotation, ")) {
+                fail(RefusalCode::missing_rotation_value, Field::value, value);
+            } else if (auto terms = field_terms(value, Field::value)) {
                 request.value = *terms;
             }
-            check_degrees();
+            check_degrees_field();
         } else if (inputs() != Inputs::none) {
-            if (!fields_.axis.empty() || !value.empty() || !fields_.degrees.empty())
-                fail("Axis, value or degree of rotation not required for " + name() + ".\n ");
+            refuse_unneeded(RefusalCode::rotation_inputs_not_required,
+                            {Field::axis, Field::value, Field::degrees},
+                            {&fields_.axis, &value, &fields_.degrees});
         }
     }
 
-    void check_degrees() {
+    void check_degrees_field() {
         const std::string& degrees = fields_.degrees;
-        if (degrees.empty()) {
-            fail("Invalid Degree of Rotation. " + degrees + ".\n ");
-            return;
-        }
-        const DegreeReading reading = read_degrees(degrees, DegreeForm::whole);
-        using Fault = DegreeReading::Fault;
-        if (reading.fault == Fault::no_sign)
-            fail("Error with Degree, You did not enter a valid degree\n");
-        if (reading.fault == Fault::not_a_number)
-            fail("Error with Degree, \n You did not enter a valid degree\n");
-        request.degrees = reading.degrees;
+        if (degrees.empty())
+            return fail(RefusalCode::missing_degrees, Field::degrees, degrees);
+        const DegreesCheck check = check_degrees(degrees, Edition::batch);
+        fail(check.refusal);
+        request.degrees = check.degrees;
     }
 
     // The memory operations take the previous result and the memory from the request.
     void check_memory() {
         if (inputs() != Inputs::none)
             return;
-        if (auto terms = field_terms(fields_.result, false, "Error with result input, ", true))
+        if (auto terms = field_terms(fields_.result, Field::result))
             session.last_result = accumulate_terms(*terms);
         const std::string memory = fields_.memory.empty() ? "0" : fields_.memory;
-        if (auto terms = field_terms(memory, false, "Error with memory input, ", true)) {
+        if (auto terms = field_terms(memory, Field::memory)) {
             // Zero terms of the memory leave its components untouched.
             std::erase_if(*terms, [](const Term& term) { return term.magnitude == 0; });
             session.memory = accumulate_terms(*terms);
@@ -222,15 +211,35 @@ class RequestCheck {
     }
 };
 
+// The Operator's magnitude when it is a single Counter.
+std::optional<double> counter_of(const std::vector<Term>& operator_terms) {
+    if (operator_terms.size() == 1 && operator_terms[0].is_counter())
+        return operator_terms[0].magnitude;
+    return std::nullopt;
+}
+
+// Whether a value of the given kind was shown as out of range.
+bool shown_out_of_range(const Answer& answer, Shown::Kind kind) {
+    for (const Shown& shown : answer.shown) {
+        if (shown.kind == kind && shown.out_of_range)
+            return true;
+    }
+    return false;
+}
+
 void record_vectors(FieldsAnswer& out, const Request& request, const Answer& answer,
                     const Session& session) {
     const int dim = session.dimension;
+    // A value too large to hold has no vector to give.
     auto put = [&](const char* name, const ComponentVector& vector) {
-        out.vectors[name] = signed_components(vector, dim);
+        if (in_range(vector, dim))
+            out.vectors[name] = signed_components(vector, dim);
     };
     switch (operation_info(request.operation).inputs) {
         case Inputs::operator_and_operand:
-            put("operator", accumulate_terms(request.operator_terms));
+            out.counter = counter_of(request.operator_terms);
+            if (!out.counter)
+                put("operator", accumulate_terms(request.operator_terms));
             put("operand", accumulate_terms(request.operand_terms));
             break;
         case Inputs::expression_and_power:
@@ -241,14 +250,18 @@ void record_vectors(FieldsAnswer& out, const Request& request, const Answer& ans
             put("value", accumulate_terms(request.value));
             break;
         case Inputs::none:
-            put("memory", session.memory);
+            if (!shown_out_of_range(answer, Shown::Kind::memory))
+                put("memory", session.memory);
             break;
     }
-    if (request.operation != Operation::dot)
+    out.out_of_range = shown_out_of_range(answer, Shown::Kind::result) ||
+                       shown_out_of_range(answer, Shown::Kind::memory) ||
+                       shown_out_of_range(answer, Shown::Kind::dot);
+    if (request.operation != Operation::dot && !shown_out_of_range(answer, Shown::Kind::result))
         put("result", answer.result);
     if (request.operation == Operation::root) {
         for (const Shown& shown : answer.shown) {
-            if (shown.kind == Shown::Kind::result)
+            if (shown.kind == Shown::Kind::result && !shown.out_of_range)
                 out.roots.push_back(signed_components(shown.vector, dim));
         }
     }
@@ -277,23 +290,10 @@ void write_shown(FieldsAnswer& out, const Answer& answer, Operation op) {
     }
 }
 
-// The fields without a final carriage return, so that a request written with CRLF line
-// endings reads as its LF twin.
-RequestFields without_carriage_returns(RequestFields fields) {
-    for (std::string* field : {&fields.dimension, &fields.operation, &fields.operator_text,
-                               &fields.operand, &fields.expression, &fields.power, &fields.axis,
-                               &fields.value, &fields.degrees, &fields.result, &fields.memory}) {
-        if (!field->empty() && field->back() == '\r')
-            field->pop_back();
-    }
-    return fields;
-}
-
 }  // namespace
 
-FieldsAnswer answer_request(const RequestFields& received,
+FieldsAnswer answer_request(const RequestFields& fields,
                             std::chrono::steady_clock::time_point deadline) {
-    const RequestFields fields = without_carriage_returns(received);
     FieldsAnswer out;
     out.memory = fields.memory;
     RequestCheck check(fields, out);
@@ -315,7 +315,20 @@ FieldsAnswer answer_request(const RequestFields& received,
 }
 
 std::string answer_line(const FieldsAnswer& answer) {
-    return "Result:  " + answer.result + " Memory: " + answer.memory;
+    std::string result = answer.result;
+    for (const Refusal& refusal : answer.refusals)
+        result += batch_message(refusal);
+    return "Result:  " + result + " Memory: " + answer.memory;
+}
+
+FieldsAnswer incomplete_request_answer(int lines_received) {
+    FieldsAnswer answer;
+    answer.refused = true;
+    // About the first line that did not come.
+    const Field missing = field_table[std::clamp(lines_received, 0, field_count - 1)].field;
+    answer.refusals.push_back(
+        Refusal{RefusalCode::incomplete_request, missing, std::to_string(lines_received)});
+    return answer;
 }
 
 }  // namespace tolmark

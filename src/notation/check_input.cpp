@@ -1,5 +1,7 @@
 #include "tolmark/check_input.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace tolmark {
@@ -39,8 +41,6 @@ bool exponent_sign(const std::string& term, std::string_view line, size_t at) {
 // lowered and runs of points collapsed into one; nothing when the line holds a character
 // outside the notation.
 std::optional<std::vector<std::string>> split_terms(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
     std::vector<std::string> terms;
     std::string term;
     for (size_t i = 0; i < line.size(); ++i) {
@@ -64,8 +64,8 @@ std::optional<std::vector<std::string>> split_terms(std::string_view line) {
     return terms;
 }
 
-// The rules of a line. Each gives the message of its failure, or nothing.
-using Message = std::optional<std::string>;
+// The rules of a line. Each gives the code of its failure, or nothing.
+using Message = std::optional<RefusalCode>;
 struct Line {
     const std::vector<std::string>& terms;
     const LineContext& context;
@@ -76,14 +76,14 @@ Message letters_beyond_dimension(const Line& line) {
     const std::string_view beyond = dim == 1 ? "ijk" : dim == 2 ? "jk" : dim == 3 ? "k" : "";
     for (const std::string& term : line.terms) {
         if (contains_any(term, beyond))
-            return "Bad Opposite Value input";
+            return RefusalCode::letter_beyond_dimension;
     }
     return std::nullopt;
 }
 
 Message empty_line(const Line& line) {
     if (line.terms.empty() && !is_memory_operation(line.context.operation))
-        return "Missing or bad Opposite Value input";
+        return RefusalCode::missing_value;
     return std::nullopt;
 }
 
@@ -93,7 +93,7 @@ Message sign_not_at_end(const Line& line) {
         for (char sign : {'v', '^'}) {
             const size_t first = term.find(sign);
             if (first != std::string::npos && first != term.size() - 1)
-                return "Bad Opposite Value input";
+                return RefusalCode::misplaced_sign;
         }
     }
     return std::nullopt;
@@ -110,9 +110,9 @@ Message misplaced_counter(const Line& line) {
             continue;
         if (counter_allowed) {
             if (contains_any(term, "ijk"))
-                message = "Bad Opposite Value or Counter input";
+                message = RefusalCode::number_without_sign;
         } else if (!is_memory_operation(op)) {
-            message = "Bad Opposite Value or Counter input";
+            message = RefusalCode::number_without_sign;
         }
     }
     return message;
@@ -120,7 +120,7 @@ Message misplaced_counter(const Line& line) {
 
 Message r4_root_of_several_terms(const Line& line) {
     if (line.context.operation == Operation::root && line.context.dim > 3 && line.terms.size() > 1)
-        return "For R4 and higher, only roots of single terms can be calculated";
+        return RefusalCode::root_of_several_terms;
     return std::nullopt;
 }
 
@@ -131,8 +131,23 @@ Message divisor_zero(const Line& line) {
     const std::string& term = line.terms[0];
     const auto counter_value = has_sign(term) ? std::nullopt : read_magnitude(term);
     if (term == "0^" || (counter_value && *counter_value == 0))
-        return "Cannot divide by 0";
+        return RefusalCode::divide_by_zero;
     return std::nullopt;
+}
+
+// An "e" that is not the exponent of the term's magnitude is no part of a number; every "e"
+// of the term is judged, not only its first (2 1e3e3^).
+bool has_stray_exponent(const std::string& term) {
+    return term.find('e', magnitude_length(term)) != std::string::npos;
+}
+
+// Why a term text that passed the rules of its line could not be read.
+RefusalCode unreadable_reason(std::string_view text) {
+    const std::string magnitude(text.substr(0, magnitude_length(text)));
+    const bool has_digit = magnitude.find_first_of("0123456789") != std::string::npos;
+    if (has_digit && !std::isfinite(std::strtod(magnitude.c_str(), nullptr)))
+        return RefusalCode::too_large;
+    return RefusalCode::unknown_opposite_value;
 }
 
 }  // namespace
@@ -140,20 +155,15 @@ Message divisor_zero(const Line& line) {
 CheckedLine check_input(std::string_view text, const LineContext& context) {
     CheckedLine checked;
     auto split = split_terms(text);
-    if (!split) {
-        // Anything outside the notation would otherwise be misread: 0x10^ is no 10^.
-        checked.refusal = Refusal{"Bad Opposite Value input"};
+    // Anything outside the notation would otherwise be misread: 0x10^ is no 10^.
+    bool stray = !split;
+    for (const std::string& term : split ? *split : std::vector<std::string>{})
+        stray = stray || has_stray_exponent(term);
+    if (stray) {
+        checked.refusal = Refusal{RefusalCode::stray_character, context.field, {}};
         return checked;
     }
     std::vector<std::string>& terms = *split;
-    for (const std::string& term : terms) {
-        // An "e" that is not the exponent of the term's magnitude is no part of a number.
-        const size_t e = term.find('e');
-        if (e != std::string::npos && e >= magnitude_length(term)) {
-            checked.refusal = Refusal{"Bad Opposite Value input"};
-            return checked;
-        }
-    }
     for (std::string& term : terms) {
         if (term == "0")
             term = "0^";
@@ -173,11 +183,16 @@ CheckedLine check_input(std::string_view text, const LineContext& context) {
     }
 
     if (refusal)
-        checked.refusal = Refusal{*refusal};
+        checked.refusal = Refusal{*refusal, context.field, {}};
     if (terms.empty() && is_memory_operation(context.operation))
         terms.emplace_back();
     checked.texts = std::move(terms);
     return checked;
+}
+
+std::size_t count_terms(std::string_view line) {
+    const auto terms = split_terms(line);
+    return terms ? terms->size() : 0;
 }
 
 ReadTerms read_terms(const std::vector<std::string>& texts) {
@@ -188,7 +203,7 @@ ReadTerms read_terms(const std::vector<std::string>& texts) {
         if (auto term = read_term(text)) {
             read.terms.push_back(*term);
         } else {
-            ++read.unreadable;
+            read.unreadable.push_back(unreadable_reason(text));
         }
     }
     return read;

@@ -59,10 +59,11 @@ std::optional<std::string> decimal_number(std::string_view text) {
 
 DegreeReading read_degrees(std::string_view text, DegreeForm form) {
     DegreeReading reading;
-    if (!text.empty() && text.back() == '\r')
-        text.remove_suffix(1);
+    // The batch edition also counts "|" as a sign here, though it does not remove it: such a
+    // text then fails as no number, with the second message.
+    const std::string_view signs = form == DegreeForm::whole ? "v|^" : "v^";
     if (text.find_first_of("ijk") != std::string_view::npos ||
-        text.find_first_of("v^") == std::string_view::npos) {
+        text.find_first_of(signs) == std::string_view::npos) {
         reading.fault = DegreeReading::Fault::no_sign;
         return reading;
     }

@@ -1,5 +1,6 @@
 #include "operations/multiply.h"
 
+#include "operations/deadline_watch.h"
 #include "operations/shown.h"
 
 namespace tolmark {
@@ -26,8 +27,16 @@ Answer multiply(const Request& request, Session& session) {
     const DimensionTables& tables = tables_for(session.dimension);
     Answer answer;
     ComponentVector& result = answer.result;
+    // Every term times every term: long operands ask for much work, so the deadline is
+    // watched between products.
+    DeadlineWatch deadline(request.deadline);
     for (const Term& first : request.operator_terms) {
         for (const Term& second : request.operand_terms) {
+            if (deadline.passed()) {
+                answer.timed_out = true;
+                answer.result = cleared_vector();
+                return answer;
+            }
             if (second.is_counter())
                 continue;  // validation lets no Counter into the Operand
             const OppositeValue product =

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tolmark/engine.h"
-#include "tolmark/component_vector.h"
 #include "notation/dimension_tables.h"
+#include "tolmark/component_vector.h"
+#include "tolmark/engine.h"
 
 namespace tolmark {
 
@@ -13,7 +13,8 @@ ComponentVector& add_product(ComponentVector& vector, double magnitude1, double 
 
 // "*": every Operator term times every Operand term, in the order written, summed into the
 // result. A Counter scales the Operand's terms; otherwise the product table of the session's
-// dimension gives each product's Opposite Value.
+// dimension gives each product's Opposite Value. Gives up, timed out, once the request's
+// deadline passes.
 Answer multiply(const Request& request, Session& session);
 
 }  // namespace tolmark

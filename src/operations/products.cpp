@@ -4,10 +4,11 @@
 #include <cmath>
 #include <utility>
 
-#include "operations/multiply.h"
-#include "operations/shown.h"
 #include "notation/dimension_tables.h"
 #include "notation/number_text.h"
+#include "operations/deadline_watch.h"
+#include "operations/multiply.h"
+#include "operations/shown.h"
 #include "tolmark/render.h"
 
 namespace tolmark {
@@ -66,9 +67,18 @@ ComponentVector cross_pairs(const std::array<Pair, N>& pairs, const ComponentVec
 }  // namespace
 
 double dot_product_of(const std::vector<Term>& first, const std::vector<Term>& second) {
+    return *dot_product_before(first, second, std::chrono::steady_clock::time_point::max());
+}
+
+std::optional<double> dot_product_before(const std::vector<Term>& first,
+                                         const std::vector<Term>& second,
+                                         std::chrono::steady_clock::time_point deadline) {
+    DeadlineWatch watch(deadline);
     double sum = 0;
     for (const Term& a : first) {
         for (const Term& b : second) {
+            if (watch.passed())
+                return std::nullopt;
             if (a.is_counter() || b.is_counter() || a.component != b.component)
                 continue;
             // Each product is rounded before it is added, so the sum carries the residue of
@@ -108,7 +118,13 @@ Answer dot_product(const Request& request, Session&) {
     Answer answer;
     Shown shown;
     shown.kind = Shown::Kind::dot;
-    const double dot = dot_product_of(request.operator_terms, request.operand_terms);
+    const std::optional<double> sum =
+        dot_product_before(request.operator_terms, request.operand_terms, request.deadline);
+    if (!sum) {
+        answer.timed_out = true;
+        return answer;
+    }
+    const double dot = *sum;
     // Products of huge magnitudes can overflow; such a sum has no number text.
     shown.out_of_range = !std::isfinite(dot);
     shown.text = shown.out_of_range ? out_of_range_text : dot_text(dot);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tolmark/engine.h"
 #include "tolmark/component_vector.h"
+#include "tolmark/engine.h"
 #include "tolmark/term.h"
 
 namespace tolmark {
@@ -13,6 +15,11 @@ namespace tolmark {
 // signed product rounded to `round_factor` decimals, summed in the order written. The sum
 // itself is not rounded again.
 double dot_product_of(const std::vector<Term>& first, const std::vector<Term>& second);
+
+// The same, given up (nothing) once `deadline` passes: long operands make many pairs.
+std::optional<double> dot_product_before(const std::vector<Term>& first,
+                                         const std::vector<Term>& second,
+                                         std::chrono::steady_clock::time_point deadline);
 
 // "6.0" above 0, "6.0-" below 0, "0\n\n" for 0.
 std::string dot_text(double dot);

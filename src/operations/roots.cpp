@@ -6,9 +6,9 @@
 #include <numbers>
 #include <utility>
 
+#include "notation/number_text.h"
 #include "operations/cube_root.h"
 #include "operations/shown.h"
-#include "notation/number_text.h"
 
 namespace tolmark {
 
@@ -45,6 +45,15 @@ double signed_part_value(const ComponentVector& target, int component) {
     return signed_value(target, component);
 }
 
+// The power as a refusal quotes it: a digits-only line as its whole number ("011" gives "11"),
+// done on the text so that no length of line can overflow.
+std::string power_as_quoted(std::string_view line) {
+    if (!is_whole_number(line))
+        return std::string(line);
+    const size_t first = line.find_first_not_of('0');
+    return first == std::string_view::npos ? "0" : std::string(line.substr(first));
+}
+
 }  // namespace
 
 ComponentVector root_target(const std::vector<Term>& expression) {
@@ -58,23 +67,24 @@ ComponentVector root_target(const std::vector<Term>& expression) {
 
 PowerCheck check_power(std::string_view text, const std::vector<Term>& expression, int dim) {
     PowerCheck check;
-    auto refuse = [&check](const char* message) {
-        check.refusal = Refusal{message};
+    // The batch edition's message quotes the power: a digits-only line as its whole number.
+    auto refuse = [&check, text](RefusalCode code) {
+        check.refusal = Refusal{code, Field::power, power_as_quoted(text)};
         return check;
     };
     if (!is_whole_number(text))
-        return refuse("Power must be a digit");
+        return refuse(RefusalCode::power_not_digits);
     check.power = power_value(text);
     // An even root of a negative value has no real answer; judged on the whole expression,
     // since its last term alone does not decide the sign.
     const ComponentVector target = root_target(expression);
     const bool negative = target.signs[0] == Sign::down && target.mags[0] > 0;
     if (check.power < 2 || check.power > max_power)
-        return refuse("Root must be for power of 2 or greater and less than 11");
+        return refuse(RefusalCode::power_out_of_range);
     if (dim == 1 && check.power % 2 == 0 && negative)
-        return refuse("Cannot get an even root for a v Opposite Value");
+        return refuse(RefusalCode::even_root_of_negative);
     if (dim == 3 && check.power > 3)
-        return refuse("For R3, only as far as cube roots are calculated at this stage.");
+        return refuse(RefusalCode::power_beyond_cube);
     return check;
 }
 

@@ -348,7 +348,9 @@ void tab_completes_operation_names(const std::string& executable) {
     TemporaryFolder folder;
     Session run(executable, false, folder.environment());
     run.answer(dimension_prompt, "2" + enter_key);
-    run.answer(operation_prompt, "Ro" + tab_key);
+    // "R" completes to "Ro", as far as the names agree; other spellings (ROOT, Rc) are not
+    // offered, so the second Tab lists just the three names.
+    run.answer(operation_prompt, "R" + tab_key + tab_key);
     run.expect("\nRoot  Rotation  Rotication\n");
     run.wait_for_editor();
     // "Ro" is still typed: "ta" and Tab make it "Rotation", which is then accepted.

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -57,7 +58,7 @@ std::string body_of(const std::vector<std::string>& lines) {
     json body = json::object();
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i].empty())
-            body[request_field_names[i]] = lines[i];
+            body[std::string(field_table[i].name)] = lines[i];
     }
     return body.dump();
 }
@@ -229,11 +230,11 @@ TEST(WebApi, RootsAreGivenAsVectors) {
     answer.result = "2^, 2v";
     answer.vectors["expression"] = {4.0};
     answer.roots = {{2.0}, {-2.0}};
-    const json shown = json::parse(answer_json(RequestFields{}, answer));
+    const json shown = json::parse(answer_json(answer));
     EXPECT_EQ(shown["vectors"]["roots"], json({{2.0}, {-2.0}}));
     EXPECT_EQ(shown["vectors"]["expression"], json({4.0}));
     answer.roots.clear();
-    EXPECT_FALSE(json::parse(answer_json(RequestFields{}, answer))["vectors"].contains("roots"));
+    EXPECT_FALSE(json::parse(answer_json(answer))["vectors"].contains("roots"));
 }
 
 TEST(WebApi, LinesAnOperationShowsAreItsMessages) {
@@ -335,17 +336,131 @@ TEST(WebApi, AcceptsRequestsAtTheLimits) {
     EXPECT_EQ(calculate("{}", engine, in_a_minute()).status, 200);
 }
 
-TEST(WebApi, CountsTermsAsTheValidationSplitsThem) {
+// The term limit counts as the reading splits: "+" separates terms even without blanks, so
+// 10,900 terms a field in 65 KB are too many (and would keep a worker for about a second).
+TEST(WebApi, TermsJoinedByPlusSignsCountTowardsTheLimit) {
+    std::string operator_terms;
+    std::string operand_terms;
+    for (int i = 0; i < 10'900; ++i) {
+        operator_terms += i ? "+i^" : "i^";
+        operand_terms += i ? "+j^" : "j^";
+    }
+    const std::string body = R"({"dimension":"3","operation":"*","operator":")" + operator_terms +
+                             R"(","operand":")" + operand_terms + "\"}";
+    ASSERT_LE(body.size(), max_body_bytes);
+    const ApiReply reply = calculate(body, engine, in_a_minute());
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(json::parse(reply.body)["error"], "field \"operator\" has more than 2000 terms");
+    for (const char* joined : {"(1^)", "1^+", "(1^),"}) {
+        std::string field;
+        for (size_t i = 0; i <= max_terms_per_field; ++i)
+            field += joined;
+        const json request = {
+            {"dimension", "1"}, {"operation", "+"}, {"operator", "1^"}, {"operand", field}};
+        EXPECT_EQ(calculate(request.dump(), engine, in_a_minute()).status, 400) << joined;
+    }
+}
+
+// A result too large to hold is no vector at the origin: it is flagged and left out.
+TEST(WebApi, AnOutOfRangeResultIsFlaggedAndHasNoVector) {
     struct Case {
-        const char* text;
-        size_t terms;
+        const char* body;
+        std::vector<std::string> vectors;  // the vectors given
     };
     const Case cases[] = {
-        {"", 0},      {"3^", 1},    {"3^ + 2iv", 2}, {"3^,2iv,,1j^", 3}, {"  \t 3^  ", 1},
-        {"+ + +", 0}, {"x y z", 0}, {"3^+2iv", 1},   {"? . V", 3},       {"1^\v2^\f3^", 3},
+        {R"({"dimension":"2","operation":"*","operator":"1e308^","operand":"10^"})",
+         {"operand", "operator"}},
+        {R"({"dimension":"1","operation":"/","operator":"1e-308^","operand":"1e308^"})",
+         {"operand", "operator"}},
+        {R"({"dimension":"1","operation":"Dot","operator":"1e308^","operand":"1e308^"})",
+         {"operand", "operator"}},
+        {R"({"dimension":"1","operation":"M+","result":"1e308^","memory":"1e308^"})", {"result"}},
+        {R"({"dimension":"1","operation":"+","operator":"1e308^ 1e308^","operand":"1^"})",
+         {"operand"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(count_terms(c.text), c.terms) << c.text;
+    for (const Case& c : cases) {
+        const ApiReply reply = calculate(c.body, engine, in_a_minute());
+        ASSERT_EQ(reply.status, 200) << c.body;
+        const json answer = json::parse(reply.body);
+        EXPECT_FALSE(answer["refused"].get<bool>()) << c.body;
+        EXPECT_TRUE(answer["out_of_range"].get<bool>()) << reply.body;
+        std::vector<std::string> given;
+        for (const auto& [name, vector] : answer["vectors"].items())
+            given.push_back(name);
+        EXPECT_EQ(given, c.vectors) << reply.body;
+    }
+    const ApiReply fine = calculate(R"({"dimension":"2","operation":"*","operator":"1e307^",)"
+                                    R"("operand":"10^"})",
+                                    engine, in_a_minute());
+    EXPECT_FALSE(json::parse(fine.body)["out_of_range"].get<bool>()) << fine.body;
+}
+
+// A Counter scales and has no direction: it is given as a number, not as a vector.
+TEST(WebApi, ACounterOperatorIsGivenAsACounter) {
+    for (const char* operation : {"*", "/"}) {
+        const json request = {
+            {"dimension", "2"}, {"operation", operation}, {"operator", "6"}, {"operand", "3^ 2iv"}};
+        const ApiReply reply = calculate(request.dump(), engine, in_a_minute());
+        ASSERT_EQ(reply.status, 200);
+        const json answer = json::parse(reply.body);
+        EXPECT_EQ(answer["counter"], 6.0) << reply.body;
+        EXPECT_FALSE(answer["vectors"].contains("operator")) << reply.body;
+        EXPECT_EQ(answer["vectors"]["operand"], json({3.0, -2.0}));
+    }
+    const ApiReply value =
+        calculate(R"({"dimension":"2","operation":"*","operator":"6^","operand":"1^"})", engine,
+                  in_a_minute());
+    const json answer = json::parse(value.body);
+    EXPECT_FALSE(answer.contains("counter"));
+    EXPECT_EQ(answer["vectors"]["operator"], json({6.0, 0.0}));
+}
+
+// The operations document lists every operation of the table with the fields its inputs
+// fill, labelled as the field table labels them.
+TEST(WebApi, OperationsAreServedFromTheTables) {
+    const json served = json::parse(operations_json(operation_table(), field_table));
+    const auto& operations = served.at("operations");
+    ASSERT_EQ(operations.size(), operation_table().size());
+    for (size_t i = 0; i < operations.size(); ++i) {
+        const OperationInfo& info = operation_table()[i];
+        const json& operation = operations[i];
+        SCOPED_TRACE(std::string(info.name));
+        EXPECT_EQ(operation["name"], info.name);
+        EXPECT_EQ(operation["aliases"].size(), info.aliases.size());
+        EXPECT_EQ(operation["help"], info.help);
+        EXPECT_EQ(operation["lowest_dimension"], info.lowest_dimension(Edition::web));
+        std::vector<std::string> fields;
+        for (const json& field : operation["fields"]) {
+            const std::string name = field["name"];
+            fields.push_back(name);
+            const FieldInfo* known = nullptr;
+            for (const FieldInfo& row : field_table)
+                known = row.name == name ? &row : known;
+            ASSERT_NE(known, nullptr);
+            EXPECT_EQ(field["label"], known->label);
+            EXPECT_TRUE(info.takes(known->field));
+        }
+        EXPECT_EQ(fields.size() + 2,
+                  static_cast<size_t>(
+                      std::count_if(field_table.begin(), field_table.end(),
+                                    [&](const FieldInfo& row) { return info.takes(row.field); })));
+    }
+    // What the API computes: everything but "Mr", which a request carries as its memory.
+    auto find = [&](const char* name) {
+        for (const json& operation : operations) {
+            if (operation["name"] == name)
+                return operation;
+        }
+        return json();
+    };
+    EXPECT_FALSE(find("Mr")["offered"].get<bool>());
+    EXPECT_TRUE(find("M+")["offered"].get<bool>());
+    EXPECT_EQ(find("Dot")["lowest_dimension"], 1);  // the batch edition's dot product
+    EXPECT_EQ(find("Cross")["lowest_dimension"], 3);
+    EXPECT_EQ(find("Root")["fields"], json::parse(R"([{"name":"expression","label":"Expression"},)"
+                                                  R"({"name":"power","label":"Power"}])"));
+    EXPECT_EQ(operations_taking(Field::power), std::vector<Operation>{Operation::root});
+    EXPECT_EQ(operations_taking(Field::dimension).size(), operation_table().size());
 }
 
 TEST(WebApi, AComputationPastItsDeadlineIsNotAnswered) {
@@ -366,6 +481,52 @@ TEST(WebApi, AComputationPastItsDeadlineIsNotAnswered) {
         EXPECT_EQ(reply.status, 503);
         EXPECT_TRUE(json::parse(reply.body).contains("error"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One Refusal in the program: the API's is the engine's.
+static_assert(std::is_same_v<decltype(Refusal::code), RefusalCode>);
+static_assert(std::is_same_v<decltype(Refusal::field), Field>);
+
+// A refused answer can be sent back as it came: its result is empty (the answer line keeps the
+// text), its memory the memory sent, and every message a single clean line.
+TEST(WebApi, ARefusedAnswerCanBeSentBack) {
+    const ApiReply reply =
+        calculate(R"({"dimension":"2","operation":"plus","memory":"3^"})", engine, in_a_minute());
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const json answer = json::parse(reply.body);
+    EXPECT_TRUE(answer["refused"].get<bool>());
+    EXPECT_EQ(answer["result"], "");
+    EXPECT_EQ(answer["memory"], "3^");
+    EXPECT_EQ(answer["answer"], "Result:  Invalid Operation. plus.\n  Memory: 3^");
+    EXPECT_EQ(answer["messages"], json({"Invalid Operation. plus."}));
+    EXPECT_EQ(answer["refusals"], json::parse(R"([{"code":"invalid_operation","field":"operation",)"
+                                              R"("message":"Invalid Operation. plus."}])"));
+
+    json back = {{"dimension", "2"}, {"operation", "M+"}};
+    back["result"] = answer["result"];
+    back["memory"] = answer["memory"];
+    const ApiReply again = calculate(back.dump(), engine, in_a_minute());
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_FALSE(json::parse(again.body)["refused"].get<bool>()) << again.body;
+}
+
+TEST(WebApi, RefusalsCarryTheirCodeAndACleanMessage) {
+    const ApiReply reply = calculate(
+        R"({"dimension":"3","operation":"Rotation","axis":"0^","value":"1e400^","degrees":"90|"})",
+        engine, in_a_minute());
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const json expected = json::parse(R"([
+        {"code":"zero_axis","field":"axis",
+         "message":"Error with Axis/Point of Rotation, Cannot rotate around a 0 axis"},
+        {"code":"too_large","field":"value",
+         "message":"Error with Value of Rotation, Bad Opposite Value input"},
+        {"code":"degree_not_a_number","field":"degrees",
+         "message":"Error with Degree, You did not enter a valid degree"}])");
+    EXPECT_EQ(json::parse(reply.body)["refusals"], expected) << reply.body;
 }
 
 }  // namespace

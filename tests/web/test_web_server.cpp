@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/web/http_client.h"
+#include "tolmark/version.h"
+#include "web/web_api.h"
 #include "web/web_assets.h"
 #include "web/web_server.h"
-#include "tests/web/http_client.h"
 
 using namespace tolmark;
 
@@ -95,7 +97,13 @@ TEST_F(WebServerTest, AnswersACalculationWithTheBatchLineAndSafeHeaders) {
 
     const HttpResponse health = http_request(port_, "GET", "/api/v1/health");
     ASSERT_EQ(health.status, 200);
-    EXPECT_EQ(json::parse(health.body), json({{"status", "ok"}, {"version", "2.0"}}));
+    EXPECT_EQ(json::parse(health.body),
+              json({{"status", "ok"}, {"version", std::string(tolmark::version)}}));
+
+    const HttpResponse operations = http_request(port_, "GET", "/api/v1/operations");
+    ASSERT_EQ(operations.status, 200);
+    EXPECT_EQ(operations.header("content-type"), "application/json");
+    EXPECT_EQ(operations.body, operations_json(operation_table(), field_table));
 }
 
 TEST_F(WebServerTest, AnswersEachErrorWithItsStatusAndAJsonReason) {
@@ -125,6 +133,7 @@ TEST_F(WebServerTest, AnswersEachErrorWithItsStatusAndAJsonReason) {
         {"PUT", "/api/v1/calculate", addition, "", 405, "use POST", "POST"},
         {"POST", "/api/v1/health", "{}", "", 405, "use GET", "GET, HEAD"},
         {"DELETE", "/api/v1/health", "", "", 405, "use GET", "GET, HEAD"},
+        {"POST", "/api/v1/operations", "{}", "", 405, "use GET", "GET, HEAD"},
         {"GET", "/api/v2/calculate", "", "", 404, "no such path", ""},
         {"GET", "/no/such/page.html", "", "", 404, "no such path", ""},
         {"GET", "/../../etc/passwd", "", "", 404, "no such path", ""},

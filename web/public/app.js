@@ -1,57 +1,25 @@
 // The calculator page. The server keeps nothing between requests: the page carries the last
 // result and the memory (in sessionStorage, so a reload keeps them) and sends them each time.
 
-import { explainRefusal, fieldOfMessage } from './messages.js';
-import { Plot, arcPoints } from './plot.js';
+import { explainRefusal } from './messages.js';
+import { Plot, arcPoints, shortNumber } from './plot.js';
 
 const API = 'api/v1/calculate';
+const OPERATIONS_API = 'api/v1/operations';
 const STORAGE_KEY = 'tolmark.page';
 const TAPE_LIMIT = 200;
 
-const ALL_FIELDS = ['operator', 'operand', 'expression', 'power', 'axis', 'value', 'degrees'];
-const FIELDS_OF = {
-  '+': ['operator', 'operand'],
-  '*': ['operator', 'operand'],
-  '/': ['operator', 'operand'],
-  Dot: ['operator', 'operand'],
-  Cross: ['operator', 'operand'],
-  Root: ['expression', 'power'],
-  Rotation: ['axis', 'value', 'degrees'],
-  Rotication: ['axis', 'value', 'degrees'],
-};
-const MEMORY_OPERATIONS = new Set(['M+', 'Mc', 'FlipM']);
-const TITLES = {
-  '+': 'Addition',
-  '*': 'Multiplication',
-  '/': 'Division',
-  Root: 'Root',
-  Dot: 'Dot product',
-  Cross: 'Cross product',
-  Rotation: 'Rotation',
-  Rotication: 'Rotication',
-  'M+': 'Memory plus (M+)',
-  Mc: 'Memory clear (Mc)',
-  FlipM: 'Flip memory (FlipM)',
-};
-const HINTS = {
-  '+': 'Adds the Operand to the Operator.',
-  '*': 'The Operator times the Operand; the Operator may be a plain number (a Counter).',
-  '/': 'The Operand divided by the Operator; the Operator may be a plain number (a Counter).',
-  Root: 'All roots of the expression for the power.',
-  Dot: 'The dot product of the Operator and the Operand.',
-  Cross: 'The cross product of the Operator and the Operand (R3).',
-  Rotation: 'Turns the Value about the Axis (R3) or about a point (R2) by the Degrees.',
-  Rotication: 'A rotation whose result is multiplied by the length of the Axis.',
-};
-const LABELS = {
-  operator: 'Operator',
-  operand: 'Operand',
-  expression: 'Expression',
-  power: 'Power',
-  axis: 'Axis',
-  value: 'Value',
-  degrees: 'Degrees',
-};
+// The fields the page carries from one answer to the next request rather than asking for.
+const CARRIED_FIELDS = new Set(['result', 'memory']);
+// The page's own memory recall: the API leaves it out, as every request carries the memory.
+const RECALL = 'Mr';
+
+// The operations as GET /api/v1/operations lists them, by name, each with `inputs`: the
+// names of the fields a person fills in. Filled in by loadOperations().
+const OPERATIONS = new Map();
+// Every field a person fills in, in the order the operations list them, with its label.
+const LABELS = {};
+let ALL_FIELDS = [];
 
 const $ = (id) => document.getElementById(id);
 
@@ -83,8 +51,64 @@ function input(name) {
   return $(name);
 }
 
+function inputsOf(operation) {
+  return OPERATIONS.get(operation)?.inputs || [];
+}
+
+// The memory operations: offered, with nothing to fill in, computed as soon as chosen.
+function actsAtOnce(operation) {
+  const info = OPERATIONS.get(operation);
+  return Boolean(info && info.offered && info.inputs.length === 0);
+}
+
+// "Memory plus (M+)"; a title that already shows the name, or a symbol's, stands alone.
+function titleOf(operation) {
+  const info = OPERATIONS.get(operation);
+  if (!info) return operation;
+  if (info.title.includes(info.name) || !/^[A-Za-z]/.test(info.name)) return info.title;
+  return `${info.title} (${info.name})`;
+}
+
 function visibleFields() {
-  return FIELDS_OF[state.operation] || [];
+  return inputsOf(state.operation);
+}
+
+// --- the operations, from the server's table ----------------------------------------------
+
+async function loadOperations() {
+  const response = await fetch(OPERATIONS_API, { cache: 'no-store' });
+  if (!response.ok) throw new Error(`status ${response.status}`);
+  const { operations } = await response.json();
+  for (const operation of operations) {
+    const inputs = operation.fields.filter((field) => !CARRIED_FIELDS.has(field.name));
+    for (const field of inputs) LABELS[field.name] = field.label;
+    OPERATIONS.set(operation.name, { ...operation, inputs: inputs.map((field) => field.name) });
+  }
+  ALL_FIELDS = Object.keys(LABELS);
+  for (const name of ALL_FIELDS) document.querySelector(`label[for="${name}"]`).textContent = LABELS[name];
+  buildOperationButtons();
+}
+
+function buildOperationButtons() {
+  const help = $('help-toggle');
+  for (const [name, info] of OPERATIONS) {
+    if (!info.offered && name !== RECALL) continue;
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'op';
+    button.dataset.op = name;
+    button.textContent = name;
+    button.title = info.help;
+    if (!/^[A-Za-z]/.test(name)) button.classList.add('symbol');
+    if (info.inputs.length === 0) button.classList.add('memory-op');
+    else button.setAttribute('aria-pressed', 'false');
+    button.addEventListener('click', () => {
+      if (name === RECALL) recallMemory();
+      else if (actsAtOnce(name)) calculate(name);
+      else selectOperation(name, true);
+    });
+    help.before(button);
+  }
 }
 
 // --- operation and dimension -------------------------------------------------------------
@@ -98,7 +122,7 @@ function selectOperation(operation, focus) {
   for (const name of ALL_FIELDS) {
     input(name).closest('.field').hidden = !shown.has(name);
   }
-  $('operation-hint').textContent = HINTS[operation] || '';
+  $('operation-hint').textContent = OPERATIONS.get(operation)?.help || '';
   updateAxisHint();
   clearErrors();
   saveState();
@@ -146,19 +170,15 @@ function clearErrors() {
   for (const node of document.querySelectorAll('[aria-invalid]')) node.removeAttribute('aria-invalid');
 }
 
-function refusalsOf(answer) {
-  if (Array.isArray(answer.refusals) && answer.refusals.length) return answer.refusals;
-  return (answer.messages || []).map((message) => ({ field: fieldOfMessage(message), message }));
-}
-
 // Shows each refusal beside its field and moves the focus to the first of them; nothing
 // else on the page changes.
 function showRefusals(answer, request) {
   clearErrors();
   let first = null;
-  for (const { field, message } of refusalsOf(answer)) {
+  for (const refusal of answer.refusals || []) {
+    const { field } = refusal;
     const place = errorElementFor(field);
-    const sentence = explainRefusal(message, field, request);
+    const sentence = explainRefusal(refusal, request);
     place.textContent = place.textContent ? `${place.textContent} ${sentence}` : sentence;
     place.hidden = false;
     const control = LABELS[field] ? input(field) : field === 'dimension' ? $('dimension') : null;
@@ -198,7 +218,7 @@ function requestFor(operation) {
     result: state.result,
     memory: state.memory,
   };
-  for (const name of FIELDS_OF[operation] || []) request[name] = input(name).value;
+  for (const name of inputsOf(operation)) request[name] = input(name).value;
   return request;
 }
 
@@ -255,7 +275,7 @@ function degreesOf(text) {
 function rootsOf(answer, dimension) {
   const listed = answer.roots || (answer.vectors && answer.vectors.roots);
   if (Array.isArray(listed) && listed.length) return listed;
-  if (!answer.vectors || !answer.vectors.expression || !answer.result) return [];
+  if (answer.out_of_range || !answer.vectors || !answer.vectors.expression || !answer.result) return [];
   return answer.result.split(', ').map((text) => componentsOf(text, dimension));
 }
 
@@ -277,6 +297,9 @@ function sceneFor(operation, request, answer) {
   const add = (role, label, vector) => {
     if (Array.isArray(vector)) items.push({ role, label, vector });
   };
+  // Values without a direction are named in the legend but not drawn.
+  const note = (role, label, text) => items.push({ role, label, note: text });
+  if (typeof answer.counter === 'number') note('operator', 'Operator', `Counter ${shortNumber(answer.counter)}`);
   add('operator', 'Operator', vectors.operator);
   add('operand', 'Operand', vectors.operand);
   add('expression', 'Expression', vectors.expression);
@@ -284,6 +307,7 @@ function sceneFor(operation, request, answer) {
   add('value', 'Value', vectors.value);
   const roots = rootsOf(answer, dimension);
   if (roots.length) roots.forEach((root, n) => add('root', `Root ${n + 1}`, root));
+  else if (answer.out_of_range && !vectors.result && operation !== 'Dot') note('result', 'Result', 'out of range');
   else add('result', 'Result', vectors.result);
   add('memory', 'Memory', vectors.memory);
   const scene = { dimension, items, arc: null, degrees: 0, pivot: null, axisLine: null };
@@ -302,8 +326,8 @@ function accept(operation, request, answer) {
   state.result = answer.result;
   state.memory = answer.memory;
   state.scene = sceneFor(operation, request, answer);
-  const inputs = (FIELDS_OF[operation] || []).map((name) => [LABELS[name], request[name]]);
-  if (MEMORY_OPERATIONS.has(operation)) inputs.push(['Last result', request.result]);
+  const inputs = inputsOf(operation).map((name) => [LABELS[name], request[name]]);
+  if (actsAtOnce(operation)) inputs.push(['Last result', request.result]);
   state.tape.unshift({
     operation,
     dimension: request.dimension,
@@ -406,13 +430,13 @@ function renderTape() {
     const title = document.createElement('p');
     title.className = 'tape-title';
     title.id = `tape-entry-${index}`;
-    title.textContent = `${TITLES[entry.operation] || entry.operation} in R${entry.dimension}`;
+    title.textContent = `${titleOf(entry.operation)} in R${entry.dimension}`;
     const rows = document.createElement('dl');
     rows.className = 'tape-rows';
     for (const [label, value] of entry.inputs) row(rows, label, [value]);
     const results = entry.root && entry.result ? entry.result.split(', ') : [entry.result];
     row(rows, 'Result', results);
-    if (MEMORY_OPERATIONS.has(entry.operation)) row(rows, 'Memory', [entry.memory]);
+    if (actsAtOnce(entry.operation)) row(rows, 'Memory', [entry.memory]);
     const actions = document.createElement('div');
     actions.className = 'tape-actions';
     const copy = document.createElement('button');
@@ -455,14 +479,6 @@ function wire() {
     selectDimension(event.target.value);
     clearErrors();
   });
-  for (const button of document.querySelectorAll('button.op')) {
-    button.addEventListener('click', () => {
-      const operation = button.dataset.op;
-      if (operation === 'Mr') recallMemory();
-      else if (MEMORY_OPERATIONS.has(operation)) calculate(operation);
-      else selectOperation(operation, true);
-    });
-  }
   document.addEventListener('focusin', (event) => {
     const node = event.target;
     if (node instanceof HTMLInputElement && ALL_FIELDS.includes(node.id)) lastField = node;
@@ -495,10 +511,16 @@ function wire() {
   });
 }
 
-function start() {
+async function start() {
+  try {
+    await loadOperations();
+  } catch {
+    showProblem('The calculator cannot be reached. Is tolmark-web running?');
+    return;
+  }
   wire();
   selectDimension(['1', '2', '3'].includes(state.dimension) ? state.dimension : '2');
-  selectOperation(FIELDS_OF[state.operation] ? state.operation : '+', false);
+  selectOperation(inputsOf(state.operation).length ? state.operation : '+', false);
   showReadouts([]);
   renderTape();
   plot.draw(state.scene);

@@ -1,5 +1,6 @@
-// Turns the calculator's terse refusal texts into sentences a person can act on, and tells
-// which field each one concerns. Unknown texts are shown as they came.
+// Turns the calculator's refusals into sentences a person can act on. Each refusal comes with
+// its code and its field; the sentence is chosen by code. Unknown codes show the message as
+// it came.
 
 const OPPOSITE_VALUES = {
   1: '^ or v',
@@ -7,100 +8,77 @@ const OPPOSITE_VALUES = {
   3: '^, v, i^, iv, j^ or jv',
 };
 
-// Field prefixes of the refusal texts, most specific first.
-const PREFIXES = [
-  ['Invalid Dimension.', 'dimension'],
-  ['Invalid Operation.', 'operation'],
-  ['M+ does not work with multiple results', 'result'],
-  ['Cross Product available', 'operation'],
-  ['Rotation and Rotication only available', 'operation'],
-  ['Invalid Operator.', 'operator'],
-  ['Error with Operator,', 'operator'],
-  ['Invalid Operand.', 'operand'],
-  ['Error with Operand,', 'operand'],
-  ['Operator and Operand not required', 'operator'],
-  ['Invalid Expression.', 'expression'],
-  ['Error with Expression,', 'expression'],
-  ['Invalid Power.', 'power'],
-  ['Power and expression not required', 'expression'],
-  ['Error with Axis/Point of Rotation,', 'axis'],
-  ['Invalid Value of Rotation.', 'value'],
-  ['Error with Value of Rotation,', 'value'],
-  ['Invalid Degree of Rotation.', 'degrees'],
-  ['Error with Degree,', 'degrees'],
-  ['Axis, value or degree of rotation not required', 'axis'],
-  ['Error with result input,', 'result'],
-  ['Error with memory input,', 'memory'],
-];
-
-export function fieldOfMessage(message) {
-  const text = message.trimStart();
-  for (const [prefix, field] of PREFIXES) {
-    if (text.startsWith(prefix)) return field;
-  }
-  return 'operation';
-}
-
-// The reason a value line was refused, from the text after the field prefix.
-function valueReason(detail, dimension) {
-  const values = OPPOSITE_VALUES[dimension] || OPPOSITE_VALUES[3];
-  if (detail.includes('Missing or bad Opposite Value input'))
-    return `Every term needs a number followed by an Opposite Value (${values}), for example 2^ or 3v.`;
-  if (detail.includes('Bad Opposite Value or Counter input'))
-    return 'A plain number (a Counter) may only stand alone as the Operator of * or /; ' +
-        `otherwise write terms with an Opposite Value (${values}).`;
-  if (detail.includes('Bad Opposite Value input'))
-    return `Use only the Opposite Values of R${dimension}: ${values}, each after a number.`;
-  if (detail.includes('Cannot divide by 0')) return 'Division by 0 is not possible: the Operator must not be 0.';
-  if (detail.includes('Cannot rotate around a 0 axis'))
-    return 'The axis has no length, so there is nothing to turn about: give an axis such as j^.';
-  if (detail.includes('You did not enter a valid degree'))
-    return 'Write the angle in whole degrees followed by ^ for one way or v for the other, for example 90^ or 45v.';
-  if (detail.includes('only roots of single terms'))
-    return 'Only the root of a single term can be taken here.';
-  return detail.trim();
-}
-
 function powerReason(request) {
   const power = (request.power || '').trim();
-  const dimension = Number(request.dimension);
   if (power === '') return 'Enter the power of the root, for example 2 for a square root.';
-  if (!/^[0-9]+$/.test(request.power || '')) return 'The power is a whole number written with digits only, for example 3.';
-  const value = Number(power);
-  if (value < 2 || value > 10) return 'The power must be from 2 to 10.';
-  if (dimension === 3 && value > 3) return 'In R3 only square and cube roots are taken: use the power 2 or 3.';
-  if (dimension === 1 && value % 2 === 0)
-    return 'An even root of a v value has no answer in R1: use an odd power, or R2 for its complex roots.';
-  return 'This power cannot be used for this expression.';
+  return 'The power is a whole number written with digits only, for example 3.';
 }
 
-const AFTER_PREFIX = /^[^,]*,\s*/;
+const NEEDS_R3 = 'The cross product needs R3: choose R3 as the Dimension.';
+const NEEDS_R2 = 'Rotation and Rotication need R2 or R3: choose one of them as the Dimension.';
+const NOT_TAKEN = 'This operation does not take this field: leave it empty.';
 
-// One refusal text as a sentence; `request` holds the fields that were sent.
-export function explainRefusal(message, field, request) {
-  const text = message.trim();
-  const dimension = Number(request.dimension) || 3;
-  const detail = () => valueReason(text.replace(AFTER_PREFIX, ''), dimension);
-  if (text.startsWith('Invalid Dimension.')) return 'Choose the dimension R1, R2 or R3.';
-  if (text.startsWith('Invalid Operation.')) {
-    const name = text.replace(/^Invalid Operation\.\s*/, '').replace(/\.$/, '');
-    return name ? `"${name}" is not an operation this calculator offers.` : 'Choose an operation.';
-  }
-  if (text.startsWith('M+ does not work'))
-    return 'The last result holds several roots, and M+ adds a single value. Put one root into a field from the tape and compute with it first.';
-  if (text.startsWith('Cross Product available')) return 'The cross product needs R3: choose R3 as the Dimension.';
-  if (text.startsWith('Rotation and Rotication only')) return 'Rotation and Rotication need R2 or R3: choose one of them as the Dimension.';
-  if (text.startsWith('Invalid Operator.')) return 'Enter an Operator, for example 3^ or 2i^.';
-  if (text.startsWith('Invalid Operand.')) return 'Enter an Operand, for example 1v.';
-  if (text.startsWith('Invalid Expression.')) return 'Enter the value to take the root of, for example 8^.';
-  if (text.startsWith('Invalid Power.')) return powerReason(request);
-  if (text.startsWith('Invalid Value of Rotation.')) return 'Enter the value to turn, for example 1^.';
-  if (text.startsWith('Invalid Degree of Rotation.')) return 'Enter the angle in whole degrees, for example 90^.';
-  if (text.includes('not required for')) return 'This operation does not take this field: leave it empty.';
-  if (text.startsWith('Error with result input,'))
-    return `The last result cannot be used for this: ${detail()}`;
-  if (text.startsWith('Error with memory input,'))
-    return `The memory does not hold a value that can be used (Mc clears it): ${detail()}`;
-  if (/^(Error with|Invalid)/.test(text) || field !== 'operation') return detail();
-  return text;
+// Sentences by code; a function gets the values of R<dimension>, the request and the refusal.
+const REASONS = {
+  stray_character: () =>
+    'Only digits, a point, an exponent such as e5, the letters i, j, k and the signs ^ and v may be used; ' +
+    'separate terms with blanks.',
+  letter_beyond_dimension: (values, request) =>
+    `Use only the Opposite Values of R${request.dimension}: ${values}, each after a number.`,
+  misplaced_sign: () => 'Write each term as a number followed by one sign, ^ or v, at its end: 2^ or 3iv.',
+  unknown_opposite_value: (values, request) =>
+    `Use only the Opposite Values of R${request.dimension}: ${values}, each after a number.`,
+  too_large: () => 'This number is too large to calculate with: use a smaller magnitude.',
+  missing_value: (values) =>
+    `Every term needs a number followed by an Opposite Value (${values}), for example 2^ or 3v.`,
+  number_without_sign: (values) =>
+    'A number needs its sign letter, ^ or v: a plain number (a Counter) may only stand alone as the ' +
+    `Operator of * or /; otherwise write terms with an Opposite Value (${values}).`,
+  root_of_several_terms: () => 'Only the root of a single term can be taken here.',
+  divide_by_zero: () => 'Division by 0 is not possible: the Operator must not be 0.',
+  zero_axis: () => 'The axis has no length, so there is nothing to turn about: give an axis such as j^.',
+  rotication_about_origin: () => 'Rotication about the origin is not possible: give another point.',
+  power_not_digits: (values, request) => powerReason(request),
+  power_out_of_range: () => 'The power must be from 2 to 10.',
+  even_root_of_negative: () =>
+    'An even root of a v value has no answer in R1: use an odd power, or R2 for its complex roots.',
+  power_beyond_cube: () => 'In R3 only square and cube roots are taken: use the power 2 or 3.',
+  degree_without_sign: () =>
+    'Write the angle in whole degrees followed by ^ for one way or v for the other, for example 90^ or 45v.',
+  degree_not_a_number: () =>
+    'Write the angle in whole degrees followed by ^ for one way or v for the other, for example 90^ or 45v.',
+  invalid_dimension: () => 'Choose the dimension R1, R2 or R3.',
+  invalid_operation: (values, request) =>
+    request.operation ? `"${request.operation}" is not an operation this calculator offers.` : 'Choose an operation.',
+  memory_add_multiple_results: () =>
+    'The last result holds several roots, and M+ adds a single value. Put one root into a field from the tape and compute with it first.',
+  cross_needs_r3: () => NEEDS_R3,
+  cross_needs_r3_or_r4: () => NEEDS_R3,
+  rotation_needs_r2: () => NEEDS_R2,
+  dot_or_rotation_needs_r2: () => NEEDS_R2,
+  rotication_needs_r2: () => NEEDS_R2,
+  missing_operator: () => 'Enter an Operator, for example 3^ or 2i^.',
+  missing_operand: () => 'Enter an Operand, for example 1v.',
+  missing_expression: () => 'Enter the value to take the root of, for example 8^.',
+  missing_rotation_value: () => 'Enter the value to turn, for example 1^.',
+  missing_degrees: () => 'Enter the angle in whole degrees, for example 90^.',
+  operator_and_operand_not_required: () => NOT_TAKEN,
+  expression_and_power_not_required: () => NOT_TAKEN,
+  rotation_inputs_not_required: () => NOT_TAKEN,
+};
+
+// Where the value came from, when it was not typed: the last result and the memory.
+const CONTEXT = {
+  result: (sentence) => `The last result cannot be used for this: ${sentence}`,
+  memory: (sentence) => `The memory does not hold a value that can be used (Mc clears it): ${sentence}`,
+};
+
+// One refusal ({code, field, message}) as a sentence; `request` holds the fields that were sent.
+export function explainRefusal(refusal, request) {
+  const reason = REASONS[refusal.code];
+  if (!reason) return refusal.message;
+  const values = OPPOSITE_VALUES[request.dimension] || OPPOSITE_VALUES[3];
+  const sentence = reason(values, { ...request, dimension: Number(request.dimension) || 3 }, refusal);
+  const context = refusal.code === 'memory_add_multiple_results' ? null : CONTEXT[refusal.field];
+  return context ? context(sentence) : sentence;
 }

@@ -101,7 +101,8 @@ export class Plot {
     this.svg = null;
   }
 
-  // scene: {dimension, items: [{role, label, vector}], arc: [[..]..] | null, degrees}
+  // scene: {dimension, items: [{role, label, vector} or {role, label, note}], arc: [[..]..] |
+  // null, degrees}. An item with a note (a Counter, a value out of range) has no arrow.
   draw(scene) {
     this.scene = scene;
     this.render();
@@ -111,7 +112,7 @@ export class Plot {
   render() {
     const scene = this.scene;
     this.holder.textContent = '';
-    if (!scene || scene.dimension < 2 || scene.items.length === 0) {
+    if (!scene || scene.dimension < 2 || !scene.items.some((item) => item.vector)) {
       this.svg = null;
       const note = document.createElement('p');
       note.className = 'plot-empty';
@@ -149,8 +150,9 @@ export class Plot {
     while (svg.lastChild && svg.lastChild.nodeName !== 'title') svg.removeChild(svg.lastChild);
     const dimension = scene.dimension;
     const pad = (v) => [v[0] ?? 0, v[1] ?? 0, dimension === 3 ? v[2] ?? 0 : 0];
+    const arrows = scene.items.filter((item) => item.vector);
     let largest = 0;
-    for (const item of scene.items) largest = Math.max(largest, norm(pad(item.vector)));
+    for (const item of arrows) largest = Math.max(largest, norm(pad(item.vector)));
     for (const p of scene.arc || []) largest = Math.max(largest, norm(pad(p)));
     if (!(largest > 0) || !Number.isFinite(largest)) largest = 1;
     const step = tickStep(largest);
@@ -181,7 +183,7 @@ export class Plot {
       const [cx, cy] = project(pad(scene.pivot));
       el('circle', { cx, cy, r: 5, class: 'pivot c-axis', fill: 'none', 'data-role': 'pivot' }, front);
     }
-    for (const item of scene.items) this.paintArrow(front, item, project(pad(item.vector)));
+    for (const item of arrows) this.paintArrow(front, item, project(pad(item.vector)));
   }
 
   paintArrow(parent, item, [x, y]) {
@@ -326,13 +328,13 @@ export class Plot {
     for (const item of scene.items) {
       const li = document.createElement('li');
       const swatch = document.createElement('span');
-      swatch.className = `swatch c-${item.role}`;
+      swatch.className = `swatch c-${item.role}${item.vector ? '' : ' no-arrow'}`;
       swatch.setAttribute('aria-hidden', 'true');
       const name = document.createElement('span');
       name.className = 'legend-name';
       name.textContent = `${item.label}: `;
-      const value = document.createElement('code');
-      value.textContent = zarnText(item.vector);
+      const value = document.createElement(item.vector ? 'code' : 'span');
+      value.textContent = item.vector ? zarnText(item.vector) : item.note;
       li.append(swatch, name, value);
       this.legend.appendChild(li);
     }

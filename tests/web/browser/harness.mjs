@@ -5,7 +5,11 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { createRequire } from 'node:module';
+
+// The packages of the page's lockfile, installed beside it in web/.
+const webPackages = createRequire(new URL('../../../web/package.json', import.meta.url));
+const { chromium } = webPackages('playwright-core');
 
 export const CHROMIUM = process.env.TOLMARK_CHROMIUM || '/usr/bin/chromium';
 const CHROMIUM_ARGS = [

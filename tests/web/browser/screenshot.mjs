@@ -1,12 +1,12 @@
 // Takes the README's picture of the page: an R3 rotation with its arc, in the light scheme.
 //
-// Usage: node tests/screenshot.mjs PATH/TO/tolmark-web OUTPUT.png
+// Usage: node tests/web/browser/screenshot.mjs PATH/TO/tolmark-web OUTPUT.png
 
 import { startServer, startBrowser } from './harness.mjs';
 
 const [executable, output] = process.argv.slice(2);
 if (!executable || !output) {
-  console.error('usage: node tests/screenshot.mjs PATH/TO/tolmark-web OUTPUT.png');
+  console.error('usage: node tests/web/browser/screenshot.mjs PATH/TO/tolmark-web OUTPUT.png');
   process.exit(2);
 }
 const server = await startServer(executable);

@@ -2,7 +2,8 @@
 // shown value checked against the API's answer for the same inputs; an accessibility audit;
 // screenshots for people to look at.
 //
-// Usage: node tests/run.mjs PATH/TO/tolmark-web [SCREENSHOT-FOLDER]
+// Usage: node tests/web/browser/run.mjs PATH/TO/tolmark-web [SCREENSHOT-FOLDER]
+// The Node packages are those that web/package-lock.json pins, installed in web/node_modules.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -16,10 +17,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 const executable = process.argv[2];
 const shotFolder = ensureFolder(resolve(process.argv[3] || join(here, '..', 'screenshots')));
 if (!executable) {
-  console.error('usage: node tests/run.mjs PATH/TO/tolmark-web [SCREENSHOT-FOLDER]');
+  console.error('usage: node tests/web/browser/run.mjs PATH/TO/tolmark-web [SCREENSHOT-FOLDER]');
   process.exit(2);
 }
-const require = createRequire(import.meta.url);
+const require = createRequire(join(here, '..', '..', '..', 'web', 'package.json'));
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const WAIT_MS = 30_000;
@@ -407,7 +408,7 @@ test('a reload keeps the memory, the last result and the tape, and they go into 
 });
 
 test('the help shows the console edition\'s help text', async () => {
-  const source = readFileSync(join(here, '..', '..', 'apps', 'console', 'interactive.cpp'), 'utf8');
+  const source = readFileSync(join(here, '..', '..', '..', 'apps', 'console', 'interactive.cpp'), 'utf8');
   const array = source.match(/help_lines\[\]\s*=\s*\{([\s\S]*?)\n\};/)[1];
   // Adjacent literals make one line; the lines are joined by line breaks.
   const text = [...array.matchAll(/((?:"(?:[^"\\]|\\.)*"\s*)+),/g)]
@@ -420,6 +421,68 @@ test('the help shows the console edition\'s help text', async () => {
   assert.equal(squash(shown), squash(text));
   await button(page, 'Help').click();
   assert.equal(await page.locator('#help').isVisible(), false);
+});
+
+async function operationsServed() {
+  const response = await fetch(new URL('api/v1/operations', server.base));
+  assert.equal(response.status, 200);
+  return (await response.json()).operations;
+}
+
+const operationButtonNames = (p) => p.locator('#operation-buttons button.op').allTextContents();
+const shownFieldLabels = (p) => p.locator('.inputs .field:not([hidden]) label').allTextContents();
+
+test('the operation buttons, their fields and hints come from GET /api/v1/operations', async () => {
+  const operations = await operationsServed();
+  // Every operation the API computes, and the page's own memory recall, in the table's order.
+  const offered = operations.filter((o) => o.offered || o.name === 'Mr');
+  assert.deepEqual(await operationButtonNames(page), offered.map((o) => o.name));
+  for (const operation of offered) {
+    const typed = operation.fields.filter((f) => f.name !== 'result' && f.name !== 'memory');
+    if (typed.length === 0) continue;  // the memory operations act at once
+    await button(page, operation.name).click();
+    assert.deepEqual(await shownFieldLabels(page), typed.map((f) => f.label), `fields of ${operation.name}`);
+    assert.equal(await page.locator('#operation-hint').textContent(), operation.help);
+  }
+
+  // The page follows the document it is given: without Cross, with another help line.
+  const other = await context.newPage();
+  await other.route('**/api/v1/operations', async (route) => {
+    const response = await route.fetch();
+    const body = await response.json();
+    body.operations = body.operations.filter((o) => o.name !== 'Cross');
+    body.operations.find((o) => o.name === 'Root').help = 'Roots, as the server says.';
+    await route.fulfill({ response, json: body });
+  });
+  await other.goto(server.base);
+  await button(other, 'Root').click();
+  assert.equal(await other.locator('#operation-hint').textContent(), 'Roots, as the server says.');
+  assert.deepEqual(await shownFieldLabels(other), ['Expression', 'Power']);
+  assert.equal(await button(other, 'Cross').count(), 0);
+  await other.close();
+});
+
+test('a Counter and an out-of-range result are named in the legend, not drawn at the origin', async () => {
+  await chooseDimension(page, 2);
+  await button(page, '*').click();
+  const cases = [
+    { operator: '6', operand: '1^ 2i^', absent: 'operator', legend: 'Operator: Counter 6' },
+    { operator: '1e308^', operand: '10^', absent: 'result', legend: 'Result: out of range' },
+  ];
+  for (const c of cases) {
+    const before = await carried(page);
+    await field(page, 'Operator').fill(c.operator);
+    await field(page, 'Operand').fill(c.operand);
+    await button(page, 'Compute').click();
+    await settled(page);
+    const answer = await expectPageMatchesApi(page, { dimension: '2', operation: '*', operator: c.operator, operand: c.operand, ...before });
+    assert.equal(answer.vectors[c.absent], undefined, `the API gives no ${c.absent} vector`);
+    const roles = (await arrows(page)).map((a) => a.role);
+    assert.ok(!roles.includes(c.absent), `no ${c.absent} arrow`);
+    assert.ok(roles.includes('operand'), 'the Operand is still drawn');
+    const legend = (await page.locator('#legend li').allTextContents()).map((t) => t.trim());
+    assert.ok(legend.includes(c.legend), `legend says "${c.legend}": ${legend}`);
+  }
 });
 
 test('accessibility audit and screenshots: phone and desktop, light and dark', async () => {
