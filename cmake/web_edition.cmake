@@ -5,7 +5,8 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 
-add_library(tolmark_web_api STATIC ${CMAKE_SOURCE_DIR}/apps/web/web_api.cpp)
+add_library(tolmark_web_api STATIC ${CMAKE_SOURCE_DIR}/apps/web/web_api.cpp
+                                   ${CMAKE_SOURCE_DIR}/apps/web/web_evaluate.cpp)
 target_link_libraries(tolmark_web_api PUBLIC tolmark_engine nlohmann_json::nlohmann_json)
 target_include_directories(tolmark_web_api PUBLIC ${CMAKE_SOURCE_DIR}/apps)
 

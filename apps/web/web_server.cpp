@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "web/web_assets.h"
+#include "web/web_evaluate.h"
 
 namespace tolmark {
 
@@ -28,6 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view calculate_path = "/api/v1/calculate";
+constexpr std::string_view evaluate_path = "/api/v1/evaluate";
 constexpr std::string_view health_path = "/api/v1/health";
 constexpr std::string_view operations_path = "/api/v1/operations";
 // A chunked body past the limit is read and dropped, so that the client still gets its 413;
@@ -245,7 +247,9 @@ void WebServer::Impl::open_listen_socket() {
 void WebServer::Impl::compute(RequestContext& request) {
     const Deadline deadline = Clock::now() + options.deadline;
     try {
-        request.reply = calculate(request.body, options.compute, deadline);
+        request.reply = request.path == evaluate_path
+                            ? evaluate_expressions(request.body, deadline)
+                            : calculate(request.body, options.compute, deadline);
     } catch (const std::exception&) {
         // Only a fault of this program gets here; the client is not to blame.
         request.reply = ApiReply{500, error_json("internal error")};
@@ -280,7 +284,7 @@ MHD_Result WebServer::Impl::respond(RequestContext& request, unsigned status,
 MHD_Result WebServer::Impl::first_call(RequestContext& request) {
     const std::string& path = request.path;
     const std::string& method = request.method;
-    if (path == calculate_path) {
+    if (path == calculate_path || path == evaluate_path) {
         if (method != MHD_HTTP_METHOD_POST)
             return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
                                  "method " + loggable(method) + " not allowed; use POST",

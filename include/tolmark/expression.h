@@ -70,6 +70,9 @@ enum class ExpressionErrorCode {
 // The fixed text of a code; empty for the first three, whose words are the calculator's.
 std::string_view expression_error_text(ExpressionErrorCode code);
 
+// A stable snake_case name of the code for the API ("unknown_name").
+std::string_view expression_error_code_name(ExpressionErrorCode code);
+
 struct ExpressionError {
     ExpressionErrorCode code = ExpressionErrorCode::unexpected_character;
     // Of an engine refusal: its code and field ("Cannot divide by 0" is divide_by_zero).

@@ -13,47 +13,58 @@ namespace {
 
 using Code = ExpressionErrorCode;
 
-// One text per code, in the enum's order.
-constexpr std::array<std::pair<Code, std::string_view>, 24> error_texts = {{
-    {Code::engine_refusal, ""},  // the refusal table's words
-    {Code::out_of_range, ""},    // the words the calculator shows for such a result
-    {Code::no_result, ""},       // the line the calculator shows instead of a result
-    {Code::unexpected_character, "unexpected character"},
-    {Code::bad_term, "neither a term nor a name"},
-    {Code::expected_value, "expected a value"},
-    {Code::missing_close_parenthesis, "missing \")\""},
-    {Code::unexpected_token, "unexpected"},
-    {Code::juxtaposed_values, "values side by side need an operator between them"},
-    {Code::unknown_name, "unknown name"},
-    {Code::no_previous_result, "no previous result for ans"},
-    {Code::function_without_arguments, "a function needs its arguments in parentheses"},
-    {Code::unknown_function, "unknown function"},
-    {Code::wrong_argument_count, "wrong number of arguments"},
-    {Code::expected_power, "the power must be a whole number"},
-    {Code::expected_degrees, "the degrees must be a signed number"},
-    {Code::roots_not_alone, "roots() must be a whole statement"},
-    {Code::name_reads_as_term, "a name may not read as a term"},
-    {Code::reserved_name, "a function name or ans cannot be assigned"},
-    {Code::too_deep, "nesting deeper than 256"},
-    {Code::too_long, "statement longer than 64 KiB"},
-    {Code::too_many_terms, "more than 10000 terms in a statement"},
-    {Code::timed_out, "time limit reached"},
-    {Code::bad_dimension, "the dimension must be 1 to 4"},
+// One row per code, in the enum's order: its name for the API and its text.
+struct ErrorRow {
+    Code code;
+    std::string_view name;
+    std::string_view text;
+};
+constexpr std::array<ErrorRow, 24> error_rows = {{
+    {Code::engine_refusal, "engine_refusal", ""},  // the refusal table's words
+    {Code::out_of_range, "out_of_range", ""},  // the words the calculator shows for such a result
+    {Code::no_result, "no_result", ""},        // the line the calculator shows instead of a result
+    {Code::unexpected_character, "unexpected_character", "unexpected character"},
+    {Code::bad_term, "bad_term", "neither a term nor a name"},
+    {Code::expected_value, "expected_value", "expected a value"},
+    {Code::missing_close_parenthesis, "missing_close_parenthesis", "missing \")\""},
+    {Code::unexpected_token, "unexpected_token", "unexpected"},
+    {Code::juxtaposed_values, "juxtaposed_values",
+     "values side by side need an operator between them"},
+    {Code::unknown_name, "unknown_name", "unknown name"},
+    {Code::no_previous_result, "no_previous_result", "no previous result for ans"},
+    {Code::function_without_arguments, "function_without_arguments",
+     "a function needs its arguments in parentheses"},
+    {Code::unknown_function, "unknown_function", "unknown function"},
+    {Code::wrong_argument_count, "wrong_argument_count", "wrong number of arguments"},
+    {Code::expected_power, "expected_power", "the power must be a whole number"},
+    {Code::expected_degrees, "expected_degrees", "the degrees must be a signed number"},
+    {Code::roots_not_alone, "roots_not_alone", "roots() must be a whole statement"},
+    {Code::name_reads_as_term, "name_reads_as_term", "a name may not read as a term"},
+    {Code::reserved_name, "reserved_name", "a function name or ans cannot be assigned"},
+    {Code::too_deep, "too_deep", "nesting deeper than 256"},
+    {Code::too_long, "too_long", "statement longer than 64 KiB"},
+    {Code::too_many_terms, "too_many_terms", "more than 10000 terms in a statement"},
+    {Code::timed_out, "timed_out", "time limit reached"},
+    {Code::bad_dimension, "bad_dimension", "the dimension must be 1 to 4"},
 }};
 
 constexpr bool in_enum_order() {
-    for (size_t i = 0; i < error_texts.size(); ++i) {
-        if (static_cast<size_t>(error_texts[i].first) != i)
+    for (size_t i = 0; i < error_rows.size(); ++i) {
+        if (static_cast<size_t>(error_rows[i].code) != i)
             return false;
     }
     return true;
 }
-static_assert(in_enum_order(), "one text per code, in the enum's order");
+static_assert(in_enum_order(), "one row per code, in the enum's order");
 
 }  // namespace
 
 std::string_view expression_error_text(ExpressionErrorCode code) {
-    return error_texts[static_cast<size_t>(code)].second;
+    return error_rows[static_cast<size_t>(code)].text;
+}
+
+std::string_view expression_error_code_name(ExpressionErrorCode code) {
+    return error_rows[static_cast<size_t>(code)].name;
 }
 
 namespace detail {

@@ -104,6 +104,13 @@ TEST_F(WebServerTest, AnswersACalculationWithTheBatchLineAndSafeHeaders) {
     ASSERT_EQ(operations.status, 200);
     EXPECT_EQ(operations.header("content-type"), "application/json");
     EXPECT_EQ(operations.body, operations_json(operation_table(), field_table));
+
+    const HttpResponse evaluated = http_request(port_, "POST", "/api/v1/evaluate",
+                                                R"({"expression":"2^ * 3i^","dimension":"3"})");
+    ASSERT_EQ(evaluated.status, 200);
+    EXPECT_EQ(evaluated.header("cache-control"), "no-store");
+    EXPECT_EQ(json::parse(evaluated.body)["results"], json({"6j^"}));
+    EXPECT_EQ(http_request(port_, "GET", "/api/v1/evaluate").status, 405);
 }
 
 TEST_F(WebServerTest, AnswersEachErrorWithItsStatusAndAJsonReason) {
