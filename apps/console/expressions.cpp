@@ -17,46 +17,6 @@ struct Source {
     std::string text;
 };
 
-struct ExpressionRun {
-    int dimension = 3;
-    // Each -e or -f in order: the option's argument.
-    std::vector<std::pair<char, std::string>> inputs;
-};
-
-struct UsageError {
-    std::string message;
-};
-
-int parse_dimension(const std::string& text) {
-    if (text.size() != 1 || text[0] < '1' || text[0] > '4')
-        throw UsageError{"--dim takes 1, 2, 3 or 4"};
-    return text[0] - '0';
-}
-
-ExpressionRun parse_arguments(const std::vector<std::string>& arguments) {
-    ExpressionRun run;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size())
-                throw UsageError{"option '" + argument + "' needs an argument"};
-            return arguments[++i];
-        };
-        if (argument == "-e" || argument == "-f") {
-            run.inputs.emplace_back(argument[1], value());
-        } else if (argument == "--dim") {
-            run.dimension = parse_dimension(value());
-        } else if (argument.rfind("--dim=", 0) == 0) {
-            run.dimension = parse_dimension(argument.substr(6));
-        } else {
-            throw UsageError{"unexpected argument with -e, -f or --dim"};
-        }
-    }
-    if (run.inputs.empty())
-        throw UsageError{"--dim needs -e or -f"};
-    return run;
-}
-
 std::optional<Source> read_source(char option, const std::string& argument, std::istream& in) {
     if (option == 'e')
         return Source{"-e", argument};
@@ -89,26 +49,33 @@ bool run_source(const Source& source, ExpressionContext& context, std::ostream& 
 
 }  // namespace
 
-bool asks_for_expressions(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (argument == "-e" || argument == "-f" || argument == "--dim" ||
-            argument.rfind("--dim=", 0) == 0)
-            return true;
-    }
-    return false;
+std::vector<CommandLineOption> expression_options(ExpressionRun& run) {
+    auto input_of = [&run](char option) -> OptionTaker {
+        return [&run, option](const std::string& value) -> std::optional<std::string> {
+            run.inputs.emplace_back(option, value);
+            return std::nullopt;
+        };
+    };
+    return {
+        {"--expression", 'e', "EXPR", "evaluate the expression EXPR (repeatable)", input_of('e')},
+        {"--file", 'f', "FILE", "evaluate the expressions of FILE (- for standard input)",
+         input_of('f')},
+        {"--dim", 0, "N", "the dimension of -e and -f, 1 to 4 (default 3)",
+         [&run](const std::string& value) -> std::optional<std::string> {
+             run.dimension_given = true;
+             return store_whole_number(run.dimension, 1, 4)(value);
+         }},
+    };
 }
 
-int run_expression_options(const std::vector<std::string>& arguments, const std::string& name,
-                           std::istream& in, std::ostream& out, std::ostream& err) {
-    ExpressionRun run;
-    try {
-        run = parse_arguments(arguments);
-    } catch (const UsageError& usage) {
-        err << name << ": " << usage.message << "; try '" << name << " --help'\n";
+int run_expression_options(const ExpressionRun& run, const std::string& name, std::istream& in,
+                           std::ostream& out, std::ostream& err) {
+    if (run.inputs.empty()) {
+        err << name << ": --dim needs -e or -f; try '" << name << " --help'\n";
         return 2;
     }
     ExpressionContext context;
-    context.dimension = run.dimension;
+    context.dimension = static_cast<int>(run.dimension);
     bool all_passed = true;
     for (const auto& [option, argument] : run.inputs) {
         const auto source = read_source(option, argument, in);

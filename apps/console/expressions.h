@@ -4,19 +4,31 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "common/command_line.h"
 
 namespace tolmark {
 
-// True when the arguments ask for expressions: -e, -f or --dim.
-bool asks_for_expressions(const std::vector<std::string>& arguments);
+// What -e, -f and --dim asked for, in the order given.
+struct ExpressionRun {
+    unsigned long dimension = 3;
+    bool dimension_given = false;
+    std::vector<std::pair<char, std::string>> inputs;  // 'e' or 'f' with its argument
+};
 
-// Runs `-e EXPR` (repeatable), `-f FILE` (`-f -`: standard input) and `--dim N` (1 to 4,
-// default 3), in the order given, sharing ans and the variables. Prints one line per statement
-// that gives a result on `out` and each failure as "FILE:LINE:COLUMN: message" on `err`
-// ("-e" for an expression of the command line, "<stdin>" for standard input). Exit status: 0,
-// 1 when any statement failed, 2 for bad usage or a file that cannot be read.
-int run_expression_options(const std::vector<std::string>& arguments, const std::string& name,
-                           std::istream& in, std::ostream& out, std::ostream& err);
+// The options' lines of the command-line table; their takers fill `run`.
+std::vector<CommandLineOption> expression_options(ExpressionRun& run);
+
+// True when the options ask for expressions rather than the dialogue.
+inline bool asks_for_expressions(const ExpressionRun& run) {
+    return !run.inputs.empty() || run.dimension_given;
+}
+
+// Evaluates every -e and -f in order: each result on `out`, each error on `err` as
+// NAME:LINE:COLUMN: message. Exit status 0, 1 when a statement failed, 2 for bad usage.
+int run_expression_options(const ExpressionRun& run, const std::string& name, std::istream& in,
+                           std::ostream& out, std::ostream& err);
 
 }  // namespace tolmark
