@@ -58,7 +58,7 @@ std::vector<CommandLineOption> expression_options(ExpressionRun& run) {
     };
     return {
         {"--expression", 'e', "EXPR", "evaluate the expression EXPR (repeatable)", input_of('e')},
-        {"--file", 'f', "FILE", "evaluate the expressions of FILE (- for standard input)",
+        {"--file", 'f', "FILE", "evaluate the expressions of FILE (-: standard input)",
          input_of('f')},
         {"--dim", 0, "N", "the dimension of -e and -f, 1 to 4 (default 3)",
          [&run](const std::string& value) -> std::optional<std::string> {
