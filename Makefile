@@ -64,15 +64,17 @@ install:
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The cube-root benchmark: recall against the ceiling and time per request over the corpus in
-# bench/, then the Google Benchmark figures; then the batch edition as a whole process on a
+# bench/, then the Google Benchmark figures; an expression of one operation beside `calculate`
+# of the same request, and a sum of 1,000 terms; then the batch edition as a whole process on a
 # product of two lines of 3,000 terms, beside a one-term product, and that one beside a minimal
 # C++ program that reads a line and prints it.
 .PHONY: bench
 bench:
 	@scripts/bootstrap console bench
 	cmake -S . -B $(BUILD) $(CONSOLE_ONLY)
-	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root tolmark-batch echo_line time_processes
+	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root bench_expression tolmark-batch echo_line time_processes
 	./$(BUILD)/bench/bench_cube_root bench/cube_root_corpus.txt
+	./$(BUILD)/bench/bench_expression
 	bench/batch_multiply.sh $(BUILD)/tolmark-batch 5 3000
 
 # Load benchmark of the web edition against nginx's static ceiling, on loopback (about 30 s).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "console/expressions.h"
 #include "console/program.h"
 #include "tolmark/version.h"
 
@@ -21,9 +22,14 @@ int main(int argc, char** argv) {
     executable.edition = tolmark::Edition::console;
     executable.top_dimension = std::to_string(top_dimension);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    tolmark::ExpressionRun expressions;
+    executable.options = tolmark::expression_options(expressions);
     if (const auto status =
             tolmark::handle_command_line(arguments, executable, std::cout, std::cerr))
         return *status;
+    if (tolmark::asks_for_expressions(expressions))
+        return tolmark::run_expression_options(expressions, executable.name, std::cin, std::cout,
+                                               std::cerr);
     tolmark::run_console_program(top_dimension, std::cin, std::cout);
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include "web/openapi.h"
 #include "web/web_assets.h"
+#include "web/web_evaluate.h"
 
 namespace tolmark {
 
@@ -29,6 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view calculate_path = "/api/v1/calculate";
+constexpr std::string_view evaluate_path = "/api/v1/evaluate";
 constexpr std::string_view health_path = "/api/v1/health";
 constexpr std::string_view operations_path = "/api/v1/operations";
 constexpr std::string_view openapi_path = "/api/v1/openapi.json";
@@ -247,7 +249,9 @@ void WebServer::Impl::open_listen_socket() {
 void WebServer::Impl::compute(RequestContext& request) {
     const Deadline deadline = Clock::now() + options.deadline;
     try {
-        request.reply = calculate(request.body, options.compute, deadline);
+        request.reply = request.path == evaluate_path
+                            ? evaluate_expressions(request.body, deadline)
+                            : calculate(request.body, options.compute, deadline);
     } catch (const std::exception&) {
         // Only a fault of this program gets here; the client is not to blame.
         request.reply = ApiReply{500, error_json("internal error")};
@@ -282,7 +286,7 @@ MHD_Result WebServer::Impl::respond(RequestContext& request, unsigned status,
 MHD_Result WebServer::Impl::first_call(RequestContext& request) {
     const std::string& path = request.path;
     const std::string& method = request.method;
-    if (path == calculate_path) {
+    if (path == calculate_path || path == evaluate_path) {
         if (method != MHD_HTTP_METHOD_POST)
             return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
                                  "method " + loggable(method) + " not allowed; use POST",

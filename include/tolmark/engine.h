@@ -65,6 +65,8 @@ struct Shown {
     bool out_of_range = false;
     // Of a result or memory: the vector as shown (rounded).
     ComponentVector vector;
+    // The same before it was rounded for showing, for a calculation that goes on with it.
+    ComponentVector unrounded;
 };
 
 struct Answer {

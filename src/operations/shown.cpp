@@ -7,6 +7,7 @@ namespace tolmark {
 Shown show_vector(ComponentVector& vector, int dim, Shown::Kind kind) {
     Shown shown;
     shown.kind = kind;
+    shown.unrounded = vector;
     if (in_range(vector)) {
         shown.text = render_vector(vector, dim);
     } else {

@@ -110,6 +110,12 @@ TEST_F(WebServerTest, AnswersACalculationWithTheBatchLineAndSafeHeaders) {
     ASSERT_EQ(openapi.status, 200);
     EXPECT_EQ(openapi.header("content-type"), "application/json");
     EXPECT_EQ(openapi.body, openapi_json(operation_table(), field_table, all_refusal_codes));
+    const HttpResponse evaluated = http_request(port_, "POST", "/api/v1/evaluate",
+                                                R"({"expression":"2^ * 3i^","dimension":"3"})");
+    ASSERT_EQ(evaluated.status, 200);
+    EXPECT_EQ(evaluated.header("cache-control"), "no-store");
+    EXPECT_EQ(json::parse(evaluated.body)["results"], json({"6j^"}));
+    EXPECT_EQ(http_request(port_, "GET", "/api/v1/evaluate").status, 405);
 }
 
 TEST_F(WebServerTest, AnswersEachErrorWithItsStatusAndAJsonReason) {

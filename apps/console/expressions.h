@@ -1,0 +1,34 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/command_line.h"
+
+namespace tolmark {
+
+// What -e, -f and --dim asked for, in the order given.
+struct ExpressionRun {
+    unsigned long dimension = 3;
+    bool dimension_given = false;
+    std::vector<std::pair<char, std::string>> inputs;  // 'e' or 'f' with its argument
+};
+
+// The options' lines of the command-line table; their takers fill `run`.
+std::vector<CommandLineOption> expression_options(ExpressionRun& run);
+
+// True when the options ask for expressions rather than the dialogue.
+inline bool asks_for_expressions(const ExpressionRun& run) {
+    return !run.inputs.empty() || run.dimension_given;
+}
+
+// Evaluates every -e and -f in order: each result on `out`, each error on `err` as
+// NAME:LINE:COLUMN: message. Exit status 0, 1 when a statement failed, 2 for bad usage.
+int run_expression_options(const ExpressionRun& run, const std::string& name, std::istream& in,
+                           std::ostream& out, std::ostream& err);
+
+}  // namespace tolmark

@@ -1,0 +1,218 @@
+#include "web/web_evaluate.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "tolmark/expression.h"
+#include "tolmark/fields.h"
+#include "tolmark/refusal.h"
+
+namespace tolmark {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The highest dimension the web edition serves, as /api/v1/calculate.
+constexpr int top_web_dimension = 3;
+
+std::string dump(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json signed_components(const ComponentVector& vector, int dim) {
+    Json values = Json::array();
+    for (int c = 0; c < dim; ++c)
+        values.push_back(signed_value(vector, c));
+    return values;
+}
+
+// A value of the body: `dim` finite numbers; nothing when it is not one.
+std::optional<ComponentVector> read_value(const Json& json, int dim) {
+    if (!json.is_array() || json.size() != static_cast<size_t>(dim))
+        return std::nullopt;
+    ComponentVector vector = cleared_vector();
+    for (int c = 0; c < dim; ++c) {
+        if (!json[c].is_number() || !std::isfinite(json[c].get<double>()))
+            return std::nullopt;
+        const double value = json[c].get<double>();
+        vector.mags[c] = std::fabs(value);
+        vector.signs[c] = value < 0 ? Sign::down : Sign::up;
+    }
+    return vector;
+}
+
+// The dimension: "1".."4" or 1..4 is read (4 is refused later, as calculate does); 0 when the
+// field is of no such form.
+int read_dimension(const Json& json) {
+    if (json.is_number_integer()) {
+        const auto value = json.get<long long>();
+        return value >= 1 && value <= 4 ? static_cast<int>(value) : 0;
+    }
+    if (json.is_string()) {
+        const std::string text = json.get<std::string>();
+        if (text.size() == 1 && text[0] >= '1' && text[0] <= '4')
+            return text[0] - '0';
+    }
+    return 0;
+}
+
+struct EvaluateBody {
+    std::string expression;
+    std::string dimension_text;  // as sent, for the refusal of an unserved dimension
+    int dimension = 0;           // 0: not one the web edition serves
+    ExpressionContext context;
+};
+
+// The body's fields, or the reason it is refused (naming the field).
+std::string read_context(const Json& json, EvaluateBody& out) {
+    const int dim = out.context.dimension;
+    if (json.contains("ans") && !json["ans"].is_null()) {
+        out.context.ans = read_value(json["ans"], dim);
+        if (!out.context.ans)
+            return "field \"ans\" must be an array of " + std::to_string(dim) + " finite numbers";
+    }
+    if (!json.contains("variables"))
+        return "";
+    if (!json["variables"].is_object())
+        return "field \"variables\" must be an object of name: value";
+    for (const auto& [name, value] : json["variables"].items()) {
+        std::optional<ComponentVector> vector = read_value(value, dim);
+        if (!vector)
+            return "variable \"" + name + "\" must be an array of " + std::to_string(dim) +
+                   " finite numbers";
+        out.context.variables[name] = *vector;
+    }
+    return "";
+}
+
+std::string read_body(const Json& json, EvaluateBody& out) {
+    if (!json.is_object())
+        return "the body must be a JSON object";
+    for (const auto& [name, value] : json.items()) {
+        if (name != "expression" && name != "dimension" && name != "ans" && name != "variables")
+            return "unknown field \"" + name + "\"";
+    }
+    if (!json.contains("expression") || !json["expression"].is_string())
+        return "field \"expression\" must be a string";
+    if (!json.contains("dimension"))
+        return "field \"dimension\" is missing";
+    out.expression = json["expression"].get<std::string>();
+    const Json& dimension = json["dimension"];
+    out.dimension_text = dimension.is_string() ? dimension.get<std::string>() : dimension.dump();
+    const int dim = read_dimension(dimension);
+    out.dimension = dim <= top_web_dimension ? dim : 0;
+    if (out.dimension == 0)
+        return "";  // refused in the answer, with the calculator's code
+    out.context.dimension = out.dimension;
+    return read_context(json, out);
+}
+
+Json refusal_json(const ExpressionError& error) {
+    Json json;
+    if (error.refusal) {
+        json["code"] = refusal_code_name(error.refusal->code);
+        json["message"] = error.message;
+        json["line"] = error.line;
+        json["column"] = error.column;
+        json["field"] = field_info(error.refusal->field).name;
+        return json;
+    }
+    json["code"] = expression_error_code_name(error.code);
+    json["message"] = error.message;
+    json["line"] = error.line;
+    json["column"] = error.column;
+    return json;
+}
+
+Json dimension_refusal(const std::string& sent) {
+    Refusal refusal;
+    refusal.code = RefusalCode::invalid_dimension;
+    refusal.field = Field::dimension;
+    refusal.quoted = sent;
+    return {{"code", refusal_code_name(refusal.code)},
+            {"message", plain_message(refusal)},
+            {"line", nullptr},
+            {"column", nullptr},
+            {"field", field_info(Field::dimension).name}};
+}
+
+Json result_vectors(const StatementResult& result, int dim) {
+    if (result.vectors.empty())
+        return nullptr;
+    if (result.vectors.size() == 1)
+        return signed_components(result.vectors[0], dim);
+    Json all = Json::array();
+    for (const ComponentVector& vector : result.vectors)
+        all.push_back(signed_components(vector, dim));
+    return all;
+}
+
+struct Outcome {
+    Json json;
+    bool timed_out = false;
+};
+
+Outcome answer_of(const std::vector<StatementResult>& statements,
+                  const ExpressionContext& context) {
+    const int dim = context.dimension;
+    Json results = Json::array(), vectors = Json::array(), refusals = Json::array();
+    Outcome outcome;
+    for (const StatementResult& statement : statements) {
+        if (statement.error) {
+            outcome.timed_out |= statement.error->code == ExpressionErrorCode::timed_out;
+            refusals.push_back(refusal_json(*statement.error));
+        } else if (!statement.texts.empty()) {
+            results.push_back(statement.text());
+            vectors.push_back(result_vectors(statement, dim));
+        }
+    }
+    Json variables = Json::object();
+    for (const auto& [name, vector] : context.variables)
+        variables[name] = signed_components(vector, dim);
+    outcome.json = {{"results", results},
+                    {"vectors", vectors},
+                    {"ans", context.ans ? signed_components(*context.ans, dim) : Json(nullptr)},
+                    {"variables", variables},
+                    {"refused", !refusals.empty()},
+                    {"refusals", refusals}};
+    return outcome;
+}
+
+Json refused_dimension_answer(const std::string& sent) {
+    return {{"results", Json::array()}, {"vectors", Json::array()},
+            {"ans", nullptr},           {"variables", Json::object()},
+            {"refused", true},          {"refusals", Json::array({dimension_refusal(sent)})}};
+}
+
+}  // namespace
+
+ApiReply evaluate_expressions(std::string_view body, Deadline deadline) {
+    if (body.size() > max_body_bytes)
+        return {413,
+                error_json("the body is larger than " + std::to_string(max_body_bytes) + " bytes")};
+    Json json;
+    try {
+        json = Json::parse(body);
+    } catch (const Json::parse_error& error) {
+        return {400, error_json("malformed JSON near byte " + std::to_string(error.byte))};
+    } catch (const Json::exception&) {
+        return {400, error_json("malformed JSON: a number out of range")};
+    }
+    EvaluateBody parsed;
+    const std::string problem = read_body(json, parsed);
+    if (!problem.empty())
+        return {400, error_json(problem)};
+    if (parsed.dimension == 0)
+        return {200, dump(refused_dimension_answer(parsed.dimension_text))};
+    parsed.context.deadline = deadline;
+    const auto statements = evaluate(parsed.expression, parsed.context);
+    const Outcome outcome = answer_of(statements, parsed.context);
+    if (outcome.timed_out || std::chrono::steady_clock::now() > deadline)
+        return {503, error_json("the computation took longer than its time limit")};
+    return {200, dump(outcome.json)};
+}
+
+}  // namespace tolmark

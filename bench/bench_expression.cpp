@@ -1,0 +1,122 @@
+// What reading an expression adds to the engine: a statement of one operation beside
+// `calculate` of the same request, measured in one run, and a sum of 1,000 terms.
+//
+//   build/bench/bench_expression
+//
+// Prints the ratio of the one-operation statement to `calculate` at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "tolmark/engine.h"
+#include "tolmark/expression.h"
+#include "tolmark/request_fields.h"
+
+using namespace tolmark;
+
+namespace {
+
+// One product in R3, as the expression and as the request.
+const char* const product_statement = "(3^ 2i^) * (2jv 1^)";
+
+Request product_request() {
+    Request request;
+    request.operation = Operation::multiply;
+    request.operator_terms = read_terms({"3^", "2i^"}).terms;
+    request.operand_terms = read_terms({"2jv", "1^"}).terms;
+    return request;
+}
+
+void BM_CalculateOneOperation(benchmark::State& state) {
+    const Request request = product_request();
+    for (auto _ : state) {
+        Session session;
+        session.dimension = 3;
+        benchmark::DoNotOptimize(calculate(request, session));
+    }
+}
+BENCHMARK(BM_CalculateOneOperation);
+
+void BM_ExpressionOneOperation(benchmark::State& state) {
+    ExpressionContext check;
+    if (evaluate(product_statement, check).at(0).error) {
+        state.SkipWithError("the statement is refused");
+        return;
+    }
+    for (auto _ : state) {
+        ExpressionContext context;
+        context.dimension = 3;
+        benchmark::DoNotOptimize(evaluate(product_statement, context));
+    }
+}
+BENCHMARK(BM_ExpressionOneOperation);
+
+// For scale: the same request read from its fields and answered, as the batch edition does.
+void BM_AnswerRequestOneOperation(benchmark::State& state) {
+    RequestFields fields;
+    fields.dimension = "3";
+    fields.operation = "*";
+    fields.operator_text = "3^ 2i^";
+    fields.operand = "2jv 1^";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(answer_request(fields));
+}
+BENCHMARK(BM_AnswerRequestOneOperation);
+
+std::string sum_of_terms(int count) {
+    static const char* const terms[] = {"1.5^", "2i^", "0.25jv", "3v"};
+    std::string text = terms[0];
+    for (int i = 1; i < count; ++i)
+        text.append(" + ").append(terms[i % 4]);
+    return text;
+}
+
+void BM_ExpressionSumOf1000Terms(benchmark::State& state) {
+    const std::string text = sum_of_terms(1000);
+    ExpressionContext check;
+    if (evaluate(text, check).at(0).error) {
+        state.SkipWithError("the sum is refused");
+        return;
+    }
+    for (auto _ : state) {
+        ExpressionContext context;
+        context.dimension = 3;
+        benchmark::DoNotOptimize(evaluate(text, context));
+    }
+}
+BENCHMARK(BM_ExpressionSumOf1000Terms)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration, for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ratio = [&](const char* name, const char* baseline, const char* what) {
+        const auto a = reporter.seconds.find(name);
+        const auto b = reporter.seconds.find(baseline);
+        if (a != reporter.seconds.end() && b != reporter.seconds.end() && b->second > 0)
+            std::printf("%s: %.2f\n", what, a->second / b->second);
+    };
+    ratio("BM_ExpressionOneOperation", "BM_CalculateOneOperation",
+          "one-operation statement / calculate (target <= 1.5)");
+    ratio("BM_ExpressionOneOperation", "BM_AnswerRequestOneOperation",
+          "one-operation statement / batch request read and answered");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+// Expressions: a whole calculation typed as one text, evaluated by the engine's own operations.
+//
+//     ExpressionContext context;
+//     context.dimension = 3;
+//     const auto results = evaluate("x = 2^ 3i^   # a value of two terms\n"
+//                                   "x * 2j^; -ans + 1^; root(4^, 2)",
+//                                   context);
+//     // results[0]: the assignment (no text); results[1].texts == {"4j^ + 6kv"} (with the R3
+//     // products); results[2] is the opposite of that plus 1^; results[3].texts == {"2^"}.
+//     // context.variables["x"] and context.ans carry over into the next call.
+//
+// The language:
+// - Values are written as on a value line ("2^ 3i^", "2.5e3jv", capitals read as lower case).
+//   Terms side by side make one value. A bare number is that many times the plain unit; standing
+//   alone before "*" or after "/", it is the Counter of those operations ("3 * x", "x / 2").
+// - Loosest first: "+" "-"; "*" "/"; unary "-" (the opposite: every sign turned). Left
+//   associative; parentheses group. "a * b" is the "*" operation with Operator a and Operand b;
+//   "b / a" is "/" with Operand b and Operator a. Values side by side that are not both terms
+//   ("2 x", "(2^)(3i^)") are an error, never a product.
+// - Functions: root(x, n), roots(x, n) (a whole statement only: every root), dot(a, b) (a value
+//   on the plain component), cross(a, b), rotate(v, axis, degrees), roticate(v, axis, degrees)
+//   with signed degrees (-90 turns the other way). In R2 the axis is the point.
+// - Names: "ans" (the previous result), "name = expression". A name may not read as a term
+//   ("iv") nor name a function. ";" and line breaks separate statements; "#" starts a comment.
+// - Between steps values keep full double precision (the quotients of equation division stay
+//   32-bit, as everywhere); only the final value is rounded, as the calculator shows a result.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tolmark/check_input.h"
+#include "tolmark/component_vector.h"
+#include "tolmark/refusal.h"
+
+namespace tolmark {
+
+// What can be wrong with an expression, apart from what the engine itself refuses.
+enum class ExpressionErrorCode {
+    engine_refusal,  // the engine refuses the values: see ExpressionError::refusal
+    out_of_range,    // a result too large to hold
+    no_result,       // the operation has no result (no solution, no root found)
+    unexpected_character,
+    bad_term,
+    expected_value,
+    missing_close_parenthesis,
+    unexpected_token,
+    juxtaposed_values,
+    unknown_name,
+    no_previous_result,
+    function_without_arguments,
+    unknown_function,
+    wrong_argument_count,
+    expected_power,
+    expected_degrees,
+    roots_not_alone,
+    name_reads_as_term,
+    reserved_name,
+    too_deep,
+    too_long,
+    too_many_terms,
+    timed_out,
+    bad_dimension,
+};
+
+// The fixed text of a code; empty for the first three, whose words are the calculator's.
+std::string_view expression_error_text(ExpressionErrorCode code);
+
+// A stable snake_case name of the code for the API ("unknown_name").
+std::string_view expression_error_code_name(ExpressionErrorCode code);
+
+struct ExpressionError {
+    ExpressionErrorCode code = ExpressionErrorCode::unexpected_character;
+    // Of an engine refusal: its code and field ("Cannot divide by 0" is divide_by_zero).
+    std::optional<Refusal> refusal;
+    // The whole message: the code's text (and what it is about), the refusal's words as the
+    // console shows them, or the line the calculator shows for the result.
+    std::string message;
+    int line = 1;    // 1-based, in the whole text
+    int column = 1;  // 1-based byte column in that line
+};
+
+// One statement's outcome: an assignment (no texts), one result, or every root of roots().
+struct StatementResult {
+    int line = 1;
+    std::string assigned;                  // the name set by "name = ...", else empty
+    std::vector<std::string> texts;        // rendered as the calculator shows a result
+    std::vector<ComponentVector> vectors;  // as shown (rounded), one per text
+    std::optional<ExpressionError> error;
+
+    // The texts joined by ", " (the roots of roots(), as the Root operation gives them).
+    std::string text() const;
+};
+
+// What lasts between calls: the dimension (fixed for an evaluation), the variables, the
+// previous result.
+struct ExpressionContext {
+    int dimension = 3;  // 1 to 4
+    std::map<std::string, ComponentVector> variables;
+    std::optional<ComponentVector> ans;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+};
+
+// The limits of one statement.
+constexpr int max_expression_depth = 256;
+constexpr size_t max_statement_bytes = 64 * 1024;
+constexpr int max_statement_terms = 10'000;
+
+// Evaluates every statement of the text in order; a failed statement changes nothing and the
+// next one still runs. Empty statements and comments give no result.
+std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& context);
+
+}  // namespace tolmark

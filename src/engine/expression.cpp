@@ -1,0 +1,86 @@
+// Splits a text into statements (lines, ";", "#" comments) and evaluates each in turn.
+#include "tolmark/expression.h"
+
+#include "engine/expression_parser.h"
+
+namespace tolmark {
+
+namespace {
+
+bool is_blank_text(std::string_view text) {
+    return text.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// One statement of a line, starting at byte `offset` of the line.
+std::optional<StatementResult> run_statement(std::string_view statement, size_t offset, int line,
+                                             const detail::ValueOperations& ops,
+                                             ExpressionContext& context) {
+    if (is_blank_text(statement))
+        return std::nullopt;
+    const int column = static_cast<int>(offset) + 1;
+    try {
+        ops.check_deadline(column);
+        if (statement.size() > max_statement_bytes)
+            detail::fail_at(ExpressionErrorCode::too_long, column);
+        detail::Lexer lexer(statement, column, context.dimension);
+        StatementResult result = detail::evaluate_statement(lexer, ops, context);
+        result.line = line;
+        return result;
+    } catch (detail::ExpressionFailure& failure) {
+        StatementResult result;
+        result.line = line;
+        result.error = std::move(failure.error);
+        result.error->line = line;
+        return result;
+    }
+}
+
+}  // namespace
+
+std::string StatementResult::text() const {
+    std::string joined;
+    for (const std::string& piece : texts) {
+        if (!joined.empty())
+            joined += ", ";
+        joined += piece;
+    }
+    return joined;
+}
+
+std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& context) {
+    std::vector<StatementResult> results;
+    if (context.dimension < 1 || context.dimension > 4) {
+        StatementResult refused;
+        refused.error = ExpressionError{
+            ExpressionErrorCode::bad_dimension, std::nullopt,
+            std::string(expression_error_text(ExpressionErrorCode::bad_dimension)), 1, 1};
+        results.push_back(std::move(refused));
+        return results;
+    }
+    const detail::ValueOperations ops(context.dimension, context.deadline);
+    int line_number = 0;
+    size_t line_start = 0;
+    while (line_start <= text.size()) {
+        ++line_number;
+        size_t line_end = text.find('\n', line_start);
+        if (line_end == std::string_view::npos)
+            line_end = text.size();
+        std::string_view line = text.substr(line_start, line_end - line_start);
+        line = line.substr(0, line.find('#'));
+        size_t statement_start = 0;
+        while (statement_start <= line.size()) {
+            size_t statement_end = line.find(';', statement_start);
+            if (statement_end == std::string_view::npos)
+                statement_end = line.size();
+            const std::string_view statement =
+                line.substr(statement_start, statement_end - statement_start);
+            if (auto result = run_statement(statement, statement_start, line_number, ops, context))
+                results.push_back(std::move(*result));
+            statement_start = statement_end + 1;
+        }
+        line_start = line_end + 1;
+    }
+    return results;
+}
+
+}  // namespace tolmark

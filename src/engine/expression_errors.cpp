@@ -1,0 +1,145 @@
+// The expression's own error texts, and the one place where an engine condition becomes a
+// refusal code (its words come from the refusal table).
+#include <array>
+#include <string>
+#include <utility>
+
+#include "engine/expression_internal.h"
+#include "operations/shown.h"
+
+namespace tolmark {
+
+namespace {
+
+using Code = ExpressionErrorCode;
+
+// One row per code, in the enum's order: its name for the API and its text.
+struct ErrorRow {
+    Code code;
+    std::string_view name;
+    std::string_view text;
+};
+constexpr std::array<ErrorRow, 24> error_rows = {{
+    {Code::engine_refusal, "engine_refusal", ""},  // the refusal table's words
+    {Code::out_of_range, "out_of_range", ""},  // the words the calculator shows for such a result
+    {Code::no_result, "no_result", ""},        // the line the calculator shows instead of a result
+    {Code::unexpected_character, "unexpected_character", "unexpected character"},
+    {Code::bad_term, "bad_term", "neither a term nor a name"},
+    {Code::expected_value, "expected_value", "expected a value"},
+    {Code::missing_close_parenthesis, "missing_close_parenthesis", "missing \")\""},
+    {Code::unexpected_token, "unexpected_token", "unexpected"},
+    {Code::juxtaposed_values, "juxtaposed_values",
+     "values side by side need an operator between them"},
+    {Code::unknown_name, "unknown_name", "unknown name"},
+    {Code::no_previous_result, "no_previous_result", "no previous result for ans"},
+    {Code::function_without_arguments, "function_without_arguments",
+     "a function needs its arguments in parentheses"},
+    {Code::unknown_function, "unknown_function", "unknown function"},
+    {Code::wrong_argument_count, "wrong_argument_count", "wrong number of arguments"},
+    {Code::expected_power, "expected_power", "the power must be a whole number"},
+    {Code::expected_degrees, "expected_degrees", "the degrees must be a signed number"},
+    {Code::roots_not_alone, "roots_not_alone", "roots() must be a whole statement"},
+    {Code::name_reads_as_term, "name_reads_as_term", "a name may not read as a term"},
+    {Code::reserved_name, "reserved_name", "a function name or ans cannot be assigned"},
+    {Code::too_deep, "too_deep", "nesting deeper than 256"},
+    {Code::too_long, "too_long", "statement longer than 64 KiB"},
+    {Code::too_many_terms, "too_many_terms", "more than 10000 terms in a statement"},
+    {Code::timed_out, "timed_out", "time limit reached"},
+    {Code::bad_dimension, "bad_dimension", "the dimension must be 1 to 4"},
+}};
+
+constexpr bool in_enum_order() {
+    for (size_t i = 0; i < error_rows.size(); ++i) {
+        if (static_cast<size_t>(error_rows[i].code) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(in_enum_order(), "one row per code, in the enum's order");
+
+}  // namespace
+
+std::string_view expression_error_text(ExpressionErrorCode code) {
+    return error_rows[static_cast<size_t>(code)].text;
+}
+
+std::string_view expression_error_code_name(ExpressionErrorCode code) {
+    return error_rows[static_cast<size_t>(code)].name;
+}
+
+namespace detail {
+
+void fail_at(ExpressionErrorCode code, int column, std::string_view detail) {
+    ExpressionError error;
+    error.code = code;
+    error.message = std::string(expression_error_text(code));
+    if (!detail.empty())
+        error.message.append(": ").append(detail);
+    error.column = column;
+    throw ExpressionFailure{std::move(error)};
+}
+
+// The refusal's words on one line, as the console shows them without its layout.
+std::string refusal_words(const Refusal& refusal) {
+    const std::string message = console_message(refusal);
+    const size_t first = message.find_first_not_of("\n ");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = message.find_last_not_of("\n ");
+    return message.substr(first, last - first + 1);
+}
+
+void refuse_at(const Refusal& refusal, int column) {
+    ExpressionError error;
+    error.code = ExpressionErrorCode::engine_refusal;
+    error.refusal = refusal;
+    error.message = refusal_words(refusal);
+    error.column = column;
+    throw ExpressionFailure{std::move(error)};
+}
+
+// A failure whose words the calculator shows in place of a result.
+[[noreturn]] void fail_with_shown(ExpressionErrorCode code, std::string_view line, int column) {
+    while (!line.empty() && line.front() == '\n')  // the dialogue's layout
+        line.remove_prefix(1);
+    ExpressionError error;
+    error.code = code;
+    error.message = std::string(line);
+    error.column = column;
+    throw ExpressionFailure{std::move(error)};
+}
+
+void fail_out_of_range(int column) {
+    fail_with_shown(ExpressionErrorCode::out_of_range, out_of_range_text, column);
+}
+
+void fail_no_result(std::string_view shown_line, int column) {
+    fail_with_shown(ExpressionErrorCode::no_result, shown_line, column);
+}
+
+Refusal engine_refusal(EngineCondition condition, Field field) {
+    Refusal refusal;
+    refusal.field = field;
+    switch (condition) {
+        case EngineCondition::divide_by_zero:
+            refusal.code = RefusalCode::divide_by_zero;
+            break;
+        case EngineCondition::cross_below_r3:
+            refusal.code = RefusalCode::cross_needs_r3;
+            break;
+        case EngineCondition::rotation_below_r2:
+            refusal.code = RefusalCode::rotation_needs_r2;
+            break;
+        case EngineCondition::zero_axis:
+            refusal.code = RefusalCode::zero_axis;
+            break;
+        case EngineCondition::r4_root_of_several_terms:
+            refusal.code = RefusalCode::root_of_several_terms;
+            break;
+    }
+    return refusal;
+}
+
+}  // namespace detail
+
+}  // namespace tolmark

@@ -1,0 +1,211 @@
+// Splits a statement into tokens; terms are read by the notation's own rules for a value line.
+#include <array>
+#include <string>
+#include <utility>
+
+#include "engine/expression_internal.h"
+#include "tolmark/check_input.h"
+
+namespace tolmark::detail {
+
+namespace {
+
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Characters of a term or a name.
+bool is_word_char(char c) {
+    return is_letter(c) || is_digit(c) || c == '.' || c == '^';
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool is_name(std::string_view word) {
+    if (word.empty() || !is_letter(word[0]))
+        return false;
+    for (char c : word) {
+        if (!is_letter(c) && !is_digit(c))
+            return false;
+    }
+    return true;
+}
+
+// The capitals a value line reads as lower case, lowered.
+std::string lowered(std::string_view word) {
+    std::string text(word);
+    for (char& c : text) {
+        if (c == 'V' || c == 'E' || c == 'I' || c == 'J' || c == 'K')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool only_notation_chars(std::string_view text) {
+    for (char c : text) {
+        if (!is_digit(c) && std::string_view(".eijk^v+-").find(c) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+// A "+" or "-" that continues the word's magnitude as its exponent's sign (2.5e-3i^).
+bool exponent_sign(std::string_view statement, size_t word_start, size_t at) {
+    if (at == word_start || at + 1 >= statement.size())
+        return false;
+    const std::string continued = lowered(statement.substr(word_start, at + 2 - word_start));
+    return magnitude_length(continued) == continued.size();
+}
+
+size_t word_end(std::string_view statement, size_t start) {
+    size_t at = start;
+    while (at < statement.size()) {
+        const char c = statement[at];
+        if (is_word_char(c)) {
+            ++at;
+        } else if ((c == '+' || c == '-') && exponent_sign(statement, start, at)) {
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+// A word as a term (an exponent's sign included), checked as the single term of a value line of the
+// dimension.
+struct WordReading {
+    std::optional<Term> term;
+    std::optional<Refusal> refusal;
+};
+
+// The Opposite Values a term of the dimension may end with, by dimension.
+constexpr std::array<std::string_view, 4> plain_endings = {"^v", "^vi", "^vij", "^vijk"};
+
+// True for a word that the line rules would take unchanged: a magnitude and then nothing, or
+// a sign, or one component letter of the dimension and a sign. Anything else (capitals, runs
+// of points, a stray "e", a misplaced sign, the text "0") goes through the full rules.
+bool is_plain_term(std::string_view word, int dim) {
+    const size_t magnitude = magnitude_length(word);
+    if (word == "0" || word.find("..") != std::string_view::npos)
+        return false;
+    const std::string_view rest = word.substr(magnitude);
+    const std::string_view letters = plain_endings[static_cast<size_t>(dim - 1)];
+    if (rest.empty())
+        return magnitude > 0;
+    if (rest.size() == 1)
+        return rest[0] == '^' || rest[0] == 'v';
+    return rest.size() == 2 && letters.find(rest[0]) >= 2 &&
+           letters.find(rest[0]) != std::string_view::npos && (rest[1] == '^' || rest[1] == 'v');
+}
+
+WordReading read_word_term(std::string_view word, int dim) {
+    WordReading reading;
+    if (is_plain_term(word, dim)) {
+        reading.term = read_term(word);
+        if (reading.term)
+            return reading;
+    }
+    const std::string text = lowered(word);
+    if (!only_notation_chars(text))
+        return reading;
+    // The memory operations' rules admit a bare number, which is what an expression needs.
+    const CheckedLine checked = check_input(text, {Operation::memory_add, dim, false});
+    if (checked.refusal) {
+        reading.refusal = checked.refusal;
+    } else if (checked.texts.size() == 1) {
+        reading.term = read_term(checked.texts[0]);
+    }
+    return reading;
+}
+
+Token word_token(std::string_view word, int column, int dim) {
+    Token token;
+    token.column = column;
+    token.text = word;
+    WordReading reading = read_word_term(word, dim);
+    if (reading.term) {
+        token.kind = TokenKind::term;
+        token.term = *reading.term;
+    } else if (is_name(word)) {
+        token.kind = TokenKind::name;
+    } else if (reading.refusal) {
+        refuse_at(*reading.refusal, column);
+    } else {
+        fail_at(ExpressionErrorCode::bad_term, column, word);
+    }
+    return token;
+}
+
+constexpr std::array<std::pair<char, TokenKind>, 8> symbol_tokens = {{
+    {'+', TokenKind::plus},
+    {'-', TokenKind::minus},
+    {'*', TokenKind::star},
+    {'/', TokenKind::slash},
+    {'(', TokenKind::open},
+    {')', TokenKind::close},
+    {',', TokenKind::comma},
+    {'=', TokenKind::equals},
+}};
+
+std::optional<TokenKind> symbol_token(char c) {
+    for (const auto& [symbol, kind] : symbol_tokens) {
+        if (symbol == c)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool is_function_name(std::string_view name) {
+    for (std::string_view function : {"root", "roots", "dot", "cross", "rotate", "roticate"}) {
+        if (name == function)
+            return true;
+    }
+    return false;
+}
+
+Token Lexer::read_token() {
+    while (at_ < statement_.size() && is_blank(statement_[at_]))
+        ++at_;
+    const int column = first_column_ + static_cast<int>(at_);
+    if (at_ >= statement_.size())
+        return {TokenKind::end, column, {}, {}};
+    const char c = statement_[at_];
+    if (auto kind = symbol_token(c))
+        return {*kind, column, statement_.substr(at_++, 1), {}};
+    if (!is_word_char(c)) {
+        // Only a printable character is quoted back; any other byte could garble the message.
+        const bool printable = c > ' ' && c < 127;
+        fail_at(ExpressionErrorCode::unexpected_character, column,
+                printable ? statement_.substr(at_, 1) : std::string_view{});
+    }
+    const size_t end = word_end(statement_, at_);
+    Token token = word_token(statement_.substr(at_, end - at_), column, dim_);
+    if (token.kind == TokenKind::term && ++terms_ > max_statement_terms)
+        fail_at(ExpressionErrorCode::too_many_terms, column);
+    at_ = end;
+    return token;
+}
+
+const Token& Lexer::peek(size_t ahead) {
+    while (buffered_ <= ahead)
+        buffer_[buffered_++] = read_token();
+    return buffer_[ahead];
+}
+
+Token Lexer::next() {
+    const Token token = peek();
+    buffer_[0] = buffer_[1];
+    --buffered_;
+    return token;
+}
+
+}  // namespace tolmark::detail

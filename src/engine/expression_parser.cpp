@@ -1,0 +1,317 @@
+#include "engine/expression_parser.h"
+
+#include <array>
+#include <string>
+
+namespace tolmark::detail {
+
+namespace {
+
+using Code = ExpressionErrorCode;
+
+// What a function takes after its value arguments.
+enum class LastArgument { value, power, degrees };
+
+struct FunctionInfo {
+    std::string_view name;
+    int arguments;
+    LastArgument last;
+};
+
+constexpr std::array<FunctionInfo, 6> functions = {{
+    {"root", 2, LastArgument::power},
+    {"roots", 2, LastArgument::power},
+    {"dot", 2, LastArgument::value},
+    {"cross", 2, LastArgument::value},
+    {"rotate", 3, LastArgument::degrees},
+    {"roticate", 3, LastArgument::degrees},
+}};
+
+const FunctionInfo* find_function(std::string_view name) {
+    for (const FunctionInfo& info : functions) {
+        if (info.name == name)
+            return &info;
+    }
+    return nullptr;
+}
+
+// The arguments of a call: values, and the power's text or the degrees.
+struct Arguments {
+    std::vector<Value> values;
+    std::string_view power;
+    double degrees = 0;
+};
+
+class Parser {
+  public:
+    Parser(Lexer& lexer, const ValueOperations& ops, const ExpressionContext& context)
+        : lexer_(lexer), ops_(ops), context_(context) {}
+
+    // The whole statement after any "name =": its value, or every root of roots().
+    StatementResult statement(bool assigning) {
+        StatementResult result;
+        if (is_roots_call()) {
+            if (assigning)
+                fail_at(Code::roots_not_alone, peek().column);
+            const int column = peek().column;
+            next();
+            const Arguments arguments = call_arguments(*find_function("roots"), column);
+            expect_end();
+            Roots roots = ops_.roots(arguments.values[0], arguments.power, column);
+            result.texts = std::move(roots.texts);
+            result.vectors = std::move(roots.shown);
+            first_value_ = roots.first_unrounded;
+            return result;
+        }
+        const int column = peek().column;
+        const Value value = expression();
+        expect_end();
+        first_value_ = value.vector;
+        if (!assigning) {
+            ComponentVector shown;
+            result.texts.push_back(ops_.render(value, shown, column));
+            result.vectors.push_back(shown);
+        }
+        return result;
+    }
+
+    // The exact value of the statement (the first root of roots()).
+    const ComponentVector& value() const { return first_value_; }
+
+  private:
+    Lexer& lexer_;
+    const ValueOperations& ops_;
+    const ExpressionContext& context_;
+    int depth_ = 0;
+    ComponentVector first_value_ = cleared_vector();
+
+    const Token& peek(size_t ahead = 0) { return lexer_.peek(ahead); }
+    Token next() { return lexer_.next(); }
+
+    bool is_roots_call() {
+        return peek().kind == TokenKind::name && peek().text == "roots" &&
+               peek(1).kind == TokenKind::open;
+    }
+
+    // Nesting (parentheses, calls, unary minus) deeper than the limit is refused before the
+    // recursion that reads it can exhaust the stack.
+    struct Nesting {
+        Parser& parser;
+        Nesting(Parser& p, int column) : parser(p) {
+            if (++parser.depth_ > max_expression_depth)
+                fail_at(Code::too_deep, column);
+        }
+        ~Nesting() { --parser.depth_; }
+    };
+
+    void expect_end() {
+        const Token token = peek();
+        if (token.kind != TokenKind::end)
+            fail_unexpected(token);
+    }
+
+    [[noreturn]] void fail_unexpected(const Token& token) {
+        if (token.kind == TokenKind::term || token.kind == TokenKind::name ||
+            token.kind == TokenKind::open)
+            fail_at(Code::juxtaposed_values, token.column);
+        fail_at(Code::unexpected_token, token.column, token.text);
+    }
+
+    Value expression() {
+        Value value = product();
+        while (peek().kind == TokenKind::plus || peek().kind == TokenKind::minus) {
+            const Token op = next();
+            const Value right = product();
+            value = op.kind == TokenKind::plus ? ops_.add(std::move(value), right, op.column)
+                                               : ops_.subtract(std::move(value), right, op.column);
+        }
+        return value;
+    }
+
+    Value product() {
+        Value value = unary();
+        while (peek().kind == TokenKind::star || peek().kind == TokenKind::slash) {
+            const Token op = next();
+            Value right = unary();
+            value = op.kind == TokenKind::star
+                        ? ops_.multiply(std::move(value), std::move(right), op.column)
+                        : ops_.divide(std::move(value), std::move(right), op.column);
+        }
+        return value;
+    }
+
+    Value unary() {
+        const Token token = peek();
+        if (token.kind == TokenKind::minus || token.kind == TokenKind::plus) {
+            Nesting nesting(*this, token.column);
+            next();
+            Value value = unary();
+            return token.kind == TokenKind::minus ? ops_.opposite(std::move(value)) : value;
+        }
+        Value value = primary();
+        const TokenKind following = peek().kind;
+        if (following == TokenKind::term || following == TokenKind::name ||
+            following == TokenKind::open)
+            fail_at(Code::juxtaposed_values, peek().column);
+        return value;
+    }
+
+    Value primary() {
+        const Token token = peek();
+        switch (token.kind) {
+            case TokenKind::term:
+                return terms_side_by_side();
+            case TokenKind::name:
+                next();
+                if (peek().kind == TokenKind::open)
+                    return call(token);
+                return named_value(token);
+            case TokenKind::open: {
+                Nesting nesting(*this, token.column);
+                next();
+                Value value = expression();
+                if (peek().kind != TokenKind::close) {
+                    if (peek().kind == TokenKind::end)
+                        fail_at(Code::missing_close_parenthesis, peek().column);
+                    fail_unexpected(peek());
+                }
+                next();
+                return value;
+            }
+            default:
+                if (token.kind == TokenKind::end)
+                    fail_at(Code::expected_value, token.column);
+                fail_at(Code::expected_value, token.column, token.text);
+        }
+    }
+
+    Value terms_side_by_side() {
+        const int column = peek().column;
+        std::vector<Term> terms;
+        while (peek().kind == TokenKind::term)
+            terms.push_back(next().term);
+        Value value = literal_value(std::move(terms));
+        if (!in_range(value.vector, ops_.dimension()))
+            fail_out_of_range(column);
+        return value;
+    }
+
+    Value named_value(const Token& token) {
+        if (is_function_name(token.text))
+            fail_at(Code::function_without_arguments, token.column, token.text);
+        if (token.text == "ans") {
+            if (!context_.ans)
+                fail_at(Code::no_previous_result, token.column);
+            return vector_value(*context_.ans, ops_.dimension());
+        }
+        const auto found = context_.variables.find(std::string(token.text));
+        if (found == context_.variables.end())
+            fail_at(Code::unknown_name, token.column, token.text);
+        return vector_value(found->second, ops_.dimension());
+    }
+
+    Value call(const Token name) {
+        const FunctionInfo* info = find_function(name.text);
+        if (!info)
+            fail_at(Code::unknown_function, name.column, name.text);
+        if (info->name == "roots")
+            fail_at(Code::roots_not_alone, name.column);
+        Nesting nesting(*this, name.column);
+        Arguments a = call_arguments(*info, name.column);
+        const int column = name.column;
+        if (info->name == "root")
+            return ops_.root(a.values[0], a.power, column);
+        if (info->name == "dot")
+            return ops_.dot(a.values[0], a.values[1], column);
+        if (info->name == "cross")
+            return ops_.cross(a.values[0], a.values[1], column);
+        return ops_.rotate(a.values[0], a.values[1], a.degrees, info->name == "roticate", column);
+    }
+
+    [[noreturn]] void fail_argument_count(const FunctionInfo& info, int column) {
+        fail_at(Code::wrong_argument_count, column,
+                std::string(info.name) + " takes " + std::to_string(info.arguments));
+    }
+
+    Arguments call_arguments(const FunctionInfo& info, int column) {
+        Arguments arguments;
+        next();  // "("
+        for (int i = 0; i < info.arguments; ++i) {
+            if (i > 0) {
+                if (peek().kind == TokenKind::close)
+                    fail_argument_count(info, column);
+                if (peek().kind != TokenKind::comma)
+                    fail_unexpected(peek());
+                next();
+            }
+            const bool last = i == info.arguments - 1;
+            if (last && info.last == LastArgument::power) {
+                arguments.power = power_argument();
+            } else if (last && info.last == LastArgument::degrees) {
+                arguments.degrees = degrees_argument();
+            } else {
+                arguments.values.push_back(expression());
+            }
+        }
+        if (peek().kind == TokenKind::comma)
+            fail_argument_count(info, column);
+        if (peek().kind != TokenKind::close) {
+            if (peek().kind == TokenKind::end)
+                fail_at(Code::missing_close_parenthesis, peek().column);
+            fail_unexpected(peek());
+        }
+        next();
+        return arguments;
+    }
+
+    // The power as written, judged by the Root operation's own check.
+    std::string_view power_argument() {
+        if (peek().kind != TokenKind::term || peek(1).kind == TokenKind::term)
+            fail_at(Code::expected_power, peek().column);
+        return next().text;
+    }
+
+    double degrees_argument() {
+        double sign = 1;
+        if (peek().kind == TokenKind::minus || peek().kind == TokenKind::plus)
+            sign = next().kind == TokenKind::minus ? -1 : 1;
+        const Token token = peek();
+        const auto degrees = token.kind == TokenKind::term && peek(1).kind != TokenKind::term
+                                 ? read_magnitude(token.text)
+                                 : std::nullopt;
+        if (!degrees)
+            fail_at(Code::expected_degrees, token.column);
+        next();
+        return sign * *degrees;
+    }
+};
+
+}  // namespace
+
+StatementResult evaluate_statement(Lexer& lexer, const ValueOperations& ops,
+                                   ExpressionContext& context) {
+    Parser parser(lexer, ops, context);
+    std::string assigned;
+    if (lexer.peek(1).kind == TokenKind::equals) {
+        const Token target = lexer.peek();
+        if (target.kind == TokenKind::term)
+            fail_at(Code::name_reads_as_term, target.column, target.text);
+        if (target.kind == TokenKind::name) {
+            if (is_function_name(target.text) || target.text == "ans")
+                fail_at(Code::reserved_name, target.column, target.text);
+            assigned = std::string(target.text);
+            lexer.next();
+            lexer.next();
+        }
+    }
+    StatementResult result = parser.statement(!assigned.empty());
+    if (assigned.empty()) {
+        context.ans = parser.value();
+    } else {
+        context.variables[assigned] = parser.value();
+        result.assigned = std::move(assigned);
+    }
+    return result;
+}
+
+}  // namespace tolmark::detail

@@ -1,0 +1,286 @@
+// Each operation of an expression is the engine's own: a Request built from the values' terms,
+// handed to `calculate`, and the result taken before it was rounded for showing.
+#include "engine/expression_values.h"
+
+#include <cmath>
+
+#include "operations/products.h"
+#include "operations/roots.h"
+#include "operations/shown.h"
+
+namespace tolmark::detail {
+
+namespace {
+
+Term plain_term(double magnitude, Sign sign, int component = 0) {
+    Term term;
+    term.magnitude = magnitude;
+    term.sign = sign;
+    term.component = component;
+    return term;
+}
+
+Term counter_term(double magnitude) {
+    Term term;
+    term.kind = Term::Kind::counter;
+    term.magnitude = magnitude;
+    return term;
+}
+
+// The Operator of "*" and "/": a bare number standing alone is their Counter.
+std::vector<Term> operator_terms(Value&& value) {
+    if (value.counter)
+        return {counter_term(*value.counter)};
+    return std::move(value.terms);
+}
+
+bool near(double exact, double rounded) {
+    return std::fabs(exact - rounded) <= 1e-5 * std::fmax(1.0, std::fabs(rounded));
+}
+
+void set_signed(ComponentVector& vector, int component, double value) {
+    vector.mags[component] = std::fabs(value);
+    vector.signs[component] = sign_of(value);
+}
+
+// The Root operation rounds the roots it shows. A calculation that goes on takes the same root
+// unrounded: the one of the exact roots that rounds to it.
+ComponentVector unrounded_root(const ComponentVector& shown, const std::vector<Term>& terms,
+                               int power, int dim) {
+    const ComponentVector target = root_target(terms);
+    if (dim <= 2) {
+        for (const std::complex<double>& w : r1_2_root(target, power)) {
+            if (!near(w.real(), signed_value(shown, 0)) ||
+                (dim == 2 && !near(w.imag(), signed_value(shown, 1))))
+                continue;
+            ComponentVector exact = cleared_vector();
+            set_signed(exact, 0, w.real());
+            if (dim == 2)
+                set_signed(exact, 1, w.imag());
+            return exact;
+        }
+        return shown;
+    }
+    if (dim == 3 && power != 2)
+        return shown;  // the cube root's search gives its root as checked
+    ComponentVector exact = shown;
+    for (int c = 0; c < dim; ++c) {
+        const double magnitude = std::pow(target.mags[c], 1.0 / power);
+        if (!near(magnitude, shown.mags[c]))
+            return shown;
+        exact.mags[c] = magnitude;
+    }
+    return exact;
+}
+
+void check_in_range(const ComponentVector& vector, int dim, int column) {
+    if (!in_range(vector, dim))
+        fail_out_of_range(column);
+}
+
+}  // namespace
+
+Value literal_value(std::vector<Term> terms) {
+    Value value;
+    if (terms.size() == 1 && terms[0].is_counter())
+        value.counter = terms[0].magnitude;
+    for (Term& term : terms) {
+        if (term.is_counter())
+            term = plain_term(term.magnitude, Sign::up);
+    }
+    value.vector = accumulate_terms(terms);
+    value.terms = std::move(terms);
+    return value;
+}
+
+Value vector_value(const ComponentVector& vector, int dim) {
+    Value value;
+    value.vector = vector;
+    for (int c = 0; c < dim; ++c) {
+        if (vector.mags[c] != 0 && is_signed(vector.signs[c]))
+            value.terms.push_back(plain_term(vector.mags[c], vector.signs[c], c));
+    }
+    // A line is never empty: zero is written 0^.
+    if (value.terms.empty())
+        value.terms.push_back(plain_term(0, Sign::up));
+    return value;
+}
+
+void ValueOperations::check_deadline(int column) const {
+    if (std::chrono::steady_clock::now() > deadline_)
+        fail_at(ExpressionErrorCode::timed_out, column);
+}
+
+Value ValueOperations::add(Value a, const Value& b, int column) const {
+    // No deadline here: a statement's sums are bounded by its count of terms.
+    // The "+" operation adds every term in order into one sum of doubles.
+    for (const Term& term : b.terms)
+        add_term(a.vector, term.magnitude, term.sign, term.component);
+    a.vector.single.fill(false);
+    a.terms.insert(a.terms.end(), b.terms.begin(), b.terms.end());
+    a.counter.reset();
+    a.shown.clear();
+    check_in_range(a.vector, dim_, column);
+    return a;
+}
+
+Value ValueOperations::opposite(Value a) const {
+    for (Term& term : a.terms)
+        term.sign = turned(term.sign);
+    for (Sign& sign : a.vector.signs)
+        sign = turned(sign);
+    a.counter.reset();
+    a.shown.clear();
+    return a;
+}
+
+Value ValueOperations::subtract(Value a, const Value& b, int column) const {
+    return add(std::move(a), opposite(b), column);
+}
+
+Answer ValueOperations::run(Request& request, int column) const {
+    check_deadline(column);
+    request.deadline = deadline_;
+    Session session;
+    session.dimension = dim_;
+    Answer answer = calculate(request, session);
+    if (answer.timed_out)
+        fail_at(ExpressionErrorCode::timed_out, column);
+    return answer;
+}
+
+Value ValueOperations::result_of(Answer&& answer, int column) const {
+    for (Shown& shown : answer.shown) {
+        if (shown.kind != Shown::Kind::result)
+            continue;
+        if (shown.out_of_range)
+            fail_out_of_range(column);
+        Value value = vector_value(shown.unrounded, dim_);
+        value.shown = std::move(shown.text);
+        value.shown_vector = shown.vector;
+        return value;
+    }
+    return vector_value(answer.result, dim_);
+}
+
+Value ValueOperations::multiply(Value a, Value b, int column) const {
+    Request request;
+    request.operation = Operation::multiply;
+    request.operator_terms = operator_terms(std::move(a));
+    request.operand_terms = std::move(b.terms);
+    return result_of(run(request, column), column);
+}
+
+Value ValueOperations::divide(Value operand, Value divisor, int column) const {
+    if (divisor.counter ? *divisor.counter == 0 : is_zero(divisor.vector))
+        refuse_at(engine_refusal(EngineCondition::divide_by_zero, Field::operator_terms), column);
+    Request request;
+    request.operation = Operation::divide;
+    request.operator_terms = operator_terms(std::move(divisor));
+    request.operand_terms = std::move(operand.terms);
+    Answer answer = run(request, column);
+    for (const Shown& shown : answer.shown) {
+        if (shown.kind == Shown::Kind::line)  // the equations have no solution
+            fail_no_result(shown.text, column);
+    }
+    return result_of(std::move(answer), column);
+}
+
+Roots ValueOperations::roots(const Value& x, std::string_view power, int column) const {
+    if (dim_ > 3 && x.terms.size() > 1)
+        refuse_at(engine_refusal(EngineCondition::r4_root_of_several_terms, Field::expression),
+                  column);
+    const PowerCheck check = check_power(power, x.terms, dim_);
+    if (check.refusal)
+        refuse_at(*check.refusal, column);
+    Request request;
+    request.operation = Operation::root;
+    request.expression = x.terms;
+    request.power = check.power;
+    const Answer answer = run(request, column);
+    Roots roots;
+    for (const Shown& shown : answer.shown) {
+        if (shown.kind != Shown::Kind::result)
+            continue;
+        if (shown.out_of_range)
+            fail_out_of_range(column);
+        if (roots.texts.empty())
+            roots.first_unrounded = shown.unrounded;
+        roots.texts.push_back(shown.text);
+        roots.shown.push_back(shown.vector);
+    }
+    if (!roots.texts.empty()) {
+        roots.first_unrounded = unrounded_root(roots.first_unrounded, x.terms, check.power, dim_);
+        return roots;
+    }
+    for (const Shown& shown : answer.shown) {
+        if (shown.kind == Shown::Kind::line)  // no root was found
+            fail_no_result(shown.text, column);
+    }
+    // Roots too small to show are 0.
+    ComponentVector zero = answer.result;
+    roots.first_unrounded = zero;
+    roots.texts.push_back(show_vector(zero, dim_).text);
+    roots.shown.push_back(zero);
+    return roots;
+}
+
+Value ValueOperations::root(const Value& x, std::string_view power, int column) const {
+    const Roots all = roots(x, power, column);
+    Value value = vector_value(all.first_unrounded, dim_);
+    value.shown = all.texts.front();
+    value.shown_vector = all.shown.front();
+    return value;
+}
+
+Value ValueOperations::dot(const Value& a, const Value& b, int column) const {
+    check_deadline(column);
+    // What the Dot operation computes, as a value on the plain component.
+    const double dot = dot_product_of(a.terms, b.terms);
+    if (!std::isfinite(dot))
+        fail_out_of_range(column);
+    ComponentVector vector = cleared_vector();
+    vector.mags[0] = std::fabs(dot);
+    vector.signs[0] = sign_of(dot);
+    return vector_value(vector, dim_);
+}
+
+Value ValueOperations::cross(const Value& a, const Value& b, int column) const {
+    if (dim_ < 3)
+        refuse_at(engine_refusal(EngineCondition::cross_below_r3, Field::operator_terms), column);
+    Request request;
+    request.operation = Operation::cross;
+    request.operator_terms = a.terms;
+    request.operand_terms = b.terms;
+    return result_of(run(request, column), column);
+}
+
+Value ValueOperations::rotate(const Value& v, const Value& axis, double degrees, bool roticate,
+                              int column) const {
+    if (dim_ < 2)
+        refuse_at(engine_refusal(EngineCondition::rotation_below_r2, Field::value), column);
+    if (dim_ >= 3 && is_zero(axis.vector))
+        refuse_at(engine_refusal(EngineCondition::zero_axis, Field::axis), column);
+    Request request;
+    request.operation = roticate ? Operation::rotication : Operation::rotation;
+    request.axis = axis.terms;
+    request.value = v.terms;
+    request.degrees = degrees;
+    return result_of(run(request, column), column);
+}
+
+std::string ValueOperations::render(const Value& value, ComponentVector& shown_vector,
+                                    int column) const {
+    if (!value.shown.empty()) {
+        shown_vector = value.shown_vector;
+        return value.shown;
+    }
+    ComponentVector rounded = value.vector;
+    const Shown shown = show_vector(rounded, dim_);
+    if (shown.out_of_range)
+        fail_out_of_range(column);
+    shown_vector = shown.vector;
+    return shown.text;
+}
+
+}  // namespace tolmark::detail

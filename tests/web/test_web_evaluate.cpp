@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "web/web_evaluate.h"
+
+using namespace tolmark;
+
+namespace {
+
+using nlohmann::json;
+
+const Deadline far_away = std::chrono::steady_clock::now() + std::chrono::hours(1);
+
+json answer_of(const json& body, int status = 200) {
+    const ApiReply reply = evaluate_expressions(body.dump(), far_away);
+    EXPECT_EQ(reply.status, status) << reply.body;
+    return json::parse(reply.body);
+}
+
+TEST(WebEvaluate, ResultsVectorsAnsAndVariables) {
+    const json answer =
+        answer_of({{"expression", "x = 2^ 3i^; x + 1^; root(4^, 2)"}, {"dimension", "3"}});
+    EXPECT_EQ(answer["results"], json({"3^ + 3i^", "2^"}));
+    EXPECT_EQ(answer["vectors"][0], json({3.0, 3.0, 0.0}));
+    EXPECT_EQ(answer["vectors"][1], json({2.0, 0.0, 0.0}));
+    EXPECT_EQ(answer["variables"], json({{"x", {2.0, 3.0, 0.0}}}));
+    EXPECT_EQ(answer["refused"], false);
+    EXPECT_EQ(answer["refusals"], json::array());
+}
+
+TEST(WebEvaluate, AnsAndVariablesComeBackInFullPrecision) {
+    // What one answer gives back, the next request takes as it is.
+    const json first = answer_of({{"expression", "y = 1^ / 3"}, {"dimension", 1}});
+    const json second = answer_of({{"expression", "y * 3; ans"},
+                                   {"dimension", 1},
+                                   {"ans", first["variables"]["y"]},
+                                   {"variables", first["variables"]}});
+    EXPECT_EQ(second["variables"]["y"][0].get<double>(), 1.0 / 3);
+    EXPECT_EQ(second["results"].size(), 2u);
+    EXPECT_EQ(second["ans"], second["vectors"][1]);
+}
+
+TEST(WebEvaluate, RefusalsCarryCodesLinesAndColumns) {
+    const json answer = answer_of({{"expression", "1^ / 0^\nfoo + 1^\n2^"}, {"dimension", "2"}});
+    EXPECT_EQ(answer["refused"], true);
+    EXPECT_EQ(answer["results"], json({"2^"}));
+    ASSERT_EQ(answer["refusals"].size(), 2u);
+    EXPECT_EQ(answer["refusals"][0], json({{"code", "divide_by_zero"},
+                                           {"message", "Cannot divide by 0"},
+                                           {"line", 1},
+                                           {"column", 4},
+                                           {"field", "operator"}}));
+    EXPECT_EQ(answer["refusals"][1]["code"], "unknown_name");
+    EXPECT_EQ(answer["refusals"][1]["line"], 2);
+    EXPECT_EQ(answer["refusals"][1]["column"], 1);
+    EXPECT_FALSE(answer["refusals"][1].contains("field"));
+}
+
+TEST(WebEvaluate, ADimensionTheWebDoesNotServeIsRefusedAsCalculateDoes) {
+    for (const json& dimension : {json("4"), json(4), json("0"), json("R2")}) {
+        const json answer = answer_of({{"expression", "1^"}, {"dimension", dimension}});
+        EXPECT_EQ(answer["refused"], true) << dimension;
+        EXPECT_EQ(answer["refusals"][0]["code"], "invalid_dimension") << dimension;
+        EXPECT_EQ(answer["refusals"][0]["field"], "dimension") << dimension;
+    }
+}
+
+TEST(WebEvaluate, BodiesThatAreRefused) {
+    struct Case {
+        std::string body;
+        int status;
+        std::string reason;
+    };
+    const std::string oversized =
+        R"({"dimension":"1","expression":")" + std::string(70'000, ' ') + R"("})";
+    for (const Case& c : std::initializer_list<Case>{
+             {"{", 400, "malformed JSON"},
+             {"[]", 400, "JSON object"},
+             {R"({"dimension":"1"})", 400, "expression"},
+             {R"({"expression":"1^"})", 400, "dimension"},
+             {R"({"expression":"1^","dimension":"1","shape":1})", 400, "unknown field"},
+             {R"({"expression":"ans","dimension":"2","ans":[1]})", 400, "ans"},
+             {R"({"expression":"x","dimension":"1","variables":{"x":["1"]}})", 400, "x"},
+             {R"({"expression":"x","dimension":"1","variables":[]})", 400, "variables"},
+             {R"({"expression":"x","dimension":"1","ans":[1e400]})", 400, "out of range"},
+             {oversized, 413, "larger than"},
+         }) {
+        const ApiReply reply = evaluate_expressions(c.body, far_away);
+        EXPECT_EQ(reply.status, c.status) << c.body.substr(0, 80);
+        EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
+    }
+}
+
+TEST(WebEvaluate, PastTheDeadlineIsUnavailable) {
+    const ApiReply reply = evaluate_expressions(R"({"expression":"1^ + 1^","dimension":"1"})",
+                                                std::chrono::steady_clock::now());
+    EXPECT_EQ(reply.status, 503);
+}
+
+}  // namespace
