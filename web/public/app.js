@@ -232,6 +232,7 @@ function showRefusals(answer, request) {
 function markStale(stale) {
   for (const node of document.querySelectorAll('.readouts, section.picture')) node.classList.toggle('stale', stale);
   $('stale-note').hidden = !stale || !state.scene;
+  $('result-stale').hidden = !stale || !(state.shownResult ?? state.result);
 }
 
 function showProblem(text) {

@@ -480,10 +480,13 @@ async function atBothSizes(flow) {
 }
 
 // Screenshots of the page as it stands, in the light scheme and, where colour matters, the dark.
-async function shot(name, schemes = ['light']) {
+// The tape grows long, so the picture is of the screen, from the top unless told otherwise.
+async function shot(name, schemes = ['light'], { fromTop = true, at = null } = {}) {
+  if (at) await page.locator(at).evaluate((n) => n.scrollIntoView({ block: 'start' }));
+  else if (fromTop) await page.evaluate(() => window.scrollTo(0, 0));
   for (const scheme of schemes) {
     await page.emulateMedia({ colorScheme: scheme });
-    await page.screenshot({ path: join(shotFolder, `${name}-${scheme}.png`), fullPage: true });
+    await page.screenshot({ path: join(shotFolder, `${name}-${scheme}.png`) });
   }
   await page.emulateMedia({ colorScheme: 'light' });
 }
@@ -504,7 +507,7 @@ async function pressMemory(p, name) {
 }
 
 test('after a dot product the memory keys work on, and the dot shows as the value it stands for', async () => {
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 2);
     await pressMemory(page, 'Mc');
     await compute(page, '+', { Operator: '1^', Operand: '1^' });
@@ -531,7 +534,7 @@ test('after a dot product the memory keys work on, and the dot shows as the valu
 });
 
 test('an overflow is an error, not a result: not on the tape, and the memory keys work on', async () => {
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 2);
     const entries = await tapeLength(page);
     await compute(page, '*', { Operator: '1e308^', Operand: '10^' });
@@ -552,7 +555,7 @@ test('an overflow is an error, not a result: not on the tape, and the memory key
 });
 
 test('a cube root not found is said in plain words, with no estimate and nothing empty drawn or taped', async () => {
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 3);
     const entries = await tapeLength(page);
     await compute(page, 'Root', { Expression: '1^ 2i^ 3j^', Power: '3' });
@@ -570,7 +573,7 @@ test('a cube root not found is said in plain words, with no estimate and nothing
 });
 
 test('trace lines sit behind a closed Details disclosure', async () => {
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 3);
     await compute(page, 'Root', { Expression: '8^', Power: '3' });
     const details = page.locator('#details');
@@ -579,7 +582,8 @@ test('trace lines sit behind a closed Details disclosure', async () => {
     assert.equal(await page.getByText(/^Equations/).isVisible(), false, 'the trace is not shown as a result');
     await page.locator('#details summary').click();
     assert.equal(await page.getByText(/^Equations/).isVisible(), true, 'and is there when opened');
-    await shot(`details-${size}`);
+    await page.locator('#details').evaluate((n) => n.scrollIntoView({ block: 'center' }));
+    await shot(`details-${size}`, ['light'], { fromTop: false });
     await page.locator('#details summary').click();
     await compute(page, 'Root', { Expression: '9^', Power: '2' });
     assert.equal(await details.isVisible(), false, 'no disclosure without lines');
@@ -587,7 +591,7 @@ test('trace lines sit behind a closed Details disclosure', async () => {
 });
 
 test('on a phone the result comes into view after Enter, and Help opens at its heading', async () => {
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 3);
     await button(page, 'Rotation').click();
     await field(page, 'Axis').fill('');
@@ -598,7 +602,7 @@ test('on a phone the result comes into view after Enter, and Help opens at its h
     const box = await page.locator('#result').boundingBox();
     const height = page.viewportSize().height;
     assert.ok(box.y >= 0 && box.y + box.height <= height, `the Result is in view at ${size} (y ${box.y})`);
-    await shot(`after-enter-${size}`);
+    await shot(`after-enter-${size}`, ['light'], { fromTop: false });
     await button(page, 'Help').click();
     const heading = await page.locator('#help-heading').boundingBox();
     assert.ok(heading.y >= 0 && heading.y < 120, `Help opens at its heading at ${size} (y ${heading.y})`);
@@ -609,7 +613,7 @@ test('on a phone the result comes into view after Enter, and Help opens at its h
 
 test('the help is the page\'s own, from the operation table, and documents the Calculation language', async () => {
   const operations = (await operationsServed()).filter((o) => o.offered || o.name === 'Mr');
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await button(page, 'Help').click();
     const help = await page.locator('#help').innerText();
     const described = await page.locator('#operation-help dd').allTextContents();
@@ -624,8 +628,8 @@ test('the help is the page\'s own, from the operation table, and documents the C
       assert.doesNotMatch(help, wrong, 'nothing of the console\'s help the page contradicts');
     }
     for (const part of [/Calculation field/, /\bans\b/, /root\(x, n\)/, /rotate\(v, axis, degrees\)/, /#/]) assert.match(help, part);
-    await page.locator('#help-heading').scrollIntoViewIfNeeded();
-    await shot(`help-${size}`);
+    await page.locator('#help-heading').evaluate((n) => n.scrollIntoView({ block: 'start' }));
+    await shot(`help-${size}`, ['light'], { fromTop: false });
     await button(page, 'Help').click();
   });
   // The help's value examples are accepted by the page.
@@ -635,7 +639,7 @@ test('the help is the page\'s own, from the operation table, and documents the C
 });
 
 test('pictures: distinct roots at a readable size, overlapping arrows, the legend as the Result, a reset view', async () => {
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 2);
     await compute(page, 'Root', { Expression: '32^', Power: '5' });
     const roots = page.locator('svg [data-role="root"]');
@@ -650,7 +654,7 @@ test('pictures: distinct roots at a readable size, overlapping arrows, the legen
     const legendRoots = await page.locator('#legend li').allTextContents();
     const shown = (await resultRegion(page).textContent()).split(', ');
     shown.forEach((text, n) => assert.ok(legendRoots.includes(`Root ${n + 1}: ${text}`), `legend root ${n + 1} as shown`));
-    await shot(`roots-${size}`, ['light', 'dark']);
+    await shot(`roots-${size}`, ['light', 'dark'], { at: width < 800 ? 'section.picture' : null });
 
     await compute(page, '*', { Operator: '4365.23^', Operand: '4364789.5^' });
     assert.ok((await page.locator('#legend li').allTextContents()).includes(`Result: ${await resultRegion(page).textContent()}`),
@@ -659,7 +663,7 @@ test('pictures: distinct roots at a readable size, overlapping arrows, the legen
     await chooseDimension(page, 3);
     await compute(page, 'Rotation', { Axis: '', Value: '2j^', Degrees: '90^' });
     assert.equal(await page.locator('svg .arrow.overlaps').count(), 1, 'the arrow on top of another is drawn so both show');
-    await shot(`overlap-${size}`);
+    await shot(`overlap-${size}`, ['light'], { at: width < 800 ? 'section.picture' : null });
     const endOf = () => lineEnd(page, 'value');
     const first = await endOf();
     const plot = page.getByRole('img', { name: /Picture of the values in R3/ });
@@ -673,13 +677,13 @@ test('pictures: distinct roots at a readable size, overlapping arrows, the legen
 });
 
 test('stale and copied values: refusals, dimension changes, Use, Clear tape', async () => {
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 3);
     await compute(page, '+', { Operator: '1^ 1j^', Operand: '1i^' });
     await compute(page, '+', { Operator: '1q^', Operand: '1i^' });
     assert.equal(await page.locator('section.picture').evaluate((n) => n.classList.contains('stale')), true);
     assert.equal(await page.locator('#stale-note').isVisible(), true, 'the picture says it is of an earlier calculation');
-    await shot(`stale-${size}`);
+    await shot(`stale-${size}`, ['light'], { at: width < 800 ? 'section.picture' : null });
     await compute(page, '+', { Operator: '1^', Operand: '1i^' });
     assert.equal(await page.locator('#stale-note').isVisible(), false, 'current again');
 
@@ -714,7 +718,7 @@ test('explanations by refusal code say what to fix', async () => {
     { typed: '2^ 3q^', says: /^A character that is not part of the notation/ },
     { typed: '2^ 3j^', says: /^A letter beyond R2/ },
   ];
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 2);
     for (const c of cases) {
       await compute(page, '+', { Operator: c.typed, Operand: '1^' });
@@ -722,12 +726,13 @@ test('explanations by refusal code say what to fix', async () => {
       assert.match(words, c.says, `${c.typed}: ${words}`);
       assert.doesNotMatch(words, /Use only the Opposite Values of R2|Counter/, 'not about something else');
     }
-    await shot(`refusal-${size}`, ['light', 'dark']);
+    await page.locator('#operator-error').evaluate((n) => n.scrollIntoView({ block: 'center' }));
+    await shot(`refusal-${size}`, ['light', 'dark'], { fromTop: false });
   });
 });
 
 test('keys for the notation insert at the cursor of the focused field', async () => {
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     for (const [dimension, keys] of [[1, ['^', 'v']], [2, ['^', 'v', 'i']], [3, ['^', 'v', 'i', 'j']]]) {
       await chooseDimension(page, dimension);
       const shown = await page.locator('.notation-key:visible').allTextContents();
@@ -742,7 +747,8 @@ test('keys for the notation insert at the cursor of the focused field', async ()
     await button(page, 'Insert caret ^').click();
     assert.equal(await operator.inputValue(), '2i^ 3^', 'typed at the cursor');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'operator', 'the focus stays in the field');
-    await shot(`keys-${size}`, ['light', 'dark']);
+    await page.locator('#notation-keys').evaluate((n) => n.scrollIntoView({ block: 'end' }));
+    await shot(`keys-${size}`, ['light', 'dark'], { fromTop: false });
     await field(page, 'Calculation').fill('1');
     await field(page, 'Calculation').focus();
     await button(page, 'Insert v').click();
@@ -762,7 +768,7 @@ test('the Calculation field: Enter shows the result, tapes and draws it; ans and
   const evaluate = async (body) => (await fetch(new URL('api/v1/evaluate', server.base), {
     method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
   })).json();
-  await atBothSizes(async (size) => {
+  await atBothSizes(async (size, width) => {
     await chooseDimension(page, 2);
     const calculation = field(page, 'Calculation');
     await calculation.fill('x = 1^ 2i^; 2^ + 3^ * x');
