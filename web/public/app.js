@@ -30,7 +30,6 @@ let lastField = null;
 let lastTypingField = null;
 // The tape as it was before Clear tape, until the next calculation.
 let clearedTape = null;
-let busy = false;
 const plot = new Plot($('plot-holder'), $('legend'), $('plot-hint'));
 
 function loadState() {
@@ -283,9 +282,20 @@ async function post(request) {
   return body;
 }
 
-async function calculate(operation) {
-  if (busy) return;
-  busy = true;
+// Requests go one at a time, in the order asked: a key pressed while an answer is on its way
+// (M+ right after Enter) acts on that answer rather than being lost.
+let queue = Promise.resolve();
+
+function inTurn(work) {
+  queue = queue.then(work, work);
+  return queue;
+}
+
+function calculate(operation) {
+  return inTurn(() => calculateNow(operation));
+}
+
+async function calculateNow(operation) {
   document.body.setAttribute('aria-busy', 'true');
   const request = requestFor(operation);
   try {
@@ -303,7 +313,6 @@ async function calculate(operation) {
   } catch (error) {
     showProblem(error instanceof TypeError ? 'The calculator cannot be reached. Is tolmark-web running?' : error.message);
   } finally {
-    busy = false;
     document.body.removeAttribute('aria-busy');
   }
 }
@@ -589,14 +598,16 @@ function explainCalculationRefusal(refusal, request) {
   return refusal.column ? `${words} (at column ${refusal.column})` : words;
 }
 
-async function evaluate() {
-  if (busy) return;
+function evaluate() {
+  return inTurn(evaluateNow);
+}
+
+async function evaluateNow() {
   const expression = $('calculation').value;
   if (!expression.trim()) {
     showCalculationProblem('Type a calculation first, for example 2^ + 3^ * 2i^.');
     return;
   }
-  busy = true;
   document.body.setAttribute('aria-busy', 'true');
   const request = { expression, dimension: state.dimension, variables: state.variables || {} };
   if (Array.isArray(state.ans)) request.ans = state.ans;
@@ -616,7 +627,6 @@ async function evaluate() {
   } catch (error) {
     showCalculationProblem(error instanceof TypeError ? 'The calculator cannot be reached. Is tolmark-web running?' : error.message);
   } finally {
-    busy = false;
     document.body.removeAttribute('aria-busy');
   }
 }

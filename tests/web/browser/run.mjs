@@ -710,6 +710,21 @@ test('stale and copied values: refusals, dimension changes, Use, Clear tape', as
   });
 });
 
+test('a key pressed while an answer is on its way acts on that answer', async () => {
+  await atBothSizes(async () => {
+    await chooseDimension(page, 2);
+    await pressMemory(page, 'Mc');
+    await button(page, '+').click();
+    await field(page, 'Operator').fill('2^');
+    await field(page, 'Operand').fill('1i^');
+    await field(page, 'Operand').press('Enter');
+    await button(page, 'M+').click();
+    await settled(page);
+    await page.waitForFunction(() => document.getElementById('memory').textContent === '2^ + 1i^');
+    assert.equal(await page.locator('#tape > li .tape-title').first().textContent(), 'Memory plus (M+) in R2');
+  });
+});
+
 test('explanations by refusal code say what to fix', async () => {
   const cases = [
     { typed: '1e400^', says: /^The number is too large/ },
