@@ -169,6 +169,7 @@ function selectDimension(dimension) {
     // Values of another dimension are no longer current: neither drawn nor carried.
     state.scene = null;
     clearLastResult();
+    markStale(false);
     showReadouts([]);
     plot.draw(null);
   }
@@ -229,7 +230,10 @@ function showRefusals(answer, request) {
 
 // After a refusal the Result and picture shown are those of an earlier calculation.
 function markStale(stale) {
-  for (const node of document.querySelectorAll('.readouts, section.picture')) node.classList.toggle('stale', stale);
+  // The memory is always current: a refusal leaves it as it was.
+  for (const node of [$('result').closest('.readout'), document.querySelector('section.picture')]) {
+    node.classList.toggle('stale', stale);
+  }
   $('stale-note').hidden = !stale || !state.scene;
   $('result-stale').hidden = !stale || !(state.shownResult ?? state.result);
 }

@@ -687,8 +687,11 @@ test('stale and copied values: refusals, dimension changes, Use, Clear tape', as
     await compute(page, '+', { Operator: '1^', Operand: '1i^' });
     assert.equal(await page.locator('#stale-note').isVisible(), false, 'current again');
 
+    await compute(page, '+', { Operator: '1q^', Operand: '1i^' });
+    assert.equal(await page.locator('#result-stale').isVisible(), true, 'the Result says it is of an earlier calculation');
     await chooseDimension(page, 1);
     assert.equal(await resultRegion(page).textContent(), '', 'no R3 value carried into R1');
+    assert.equal(await page.locator('.stale-note:visible').count(), 0, 'and nothing is said to be earlier');
     assert.equal(await page.locator('svg').count(), 0, 'no R3 picture in R1');
     assert.equal(await page.locator('#legend li').count(), 0);
 
