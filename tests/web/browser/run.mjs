@@ -819,6 +819,50 @@ test('the Calculation field: Enter shows the result, tapes and draws it; ans and
   });
 });
 
+// Until the server has its own evaluate route everywhere, the page's side of it is checked
+// against answers of the agreed shape, with what the page sends recorded.
+test('the Calculation field sends its expression, ans and variables, and shows the answer', async () => {
+  const other = await context.newPage();
+  const sent = [];
+  await other.route('**/api/v1/evaluate', async (route) => {
+    const body = JSON.parse(route.request().postData());
+    sent.push(body);
+    const answers = {
+      'x = 1^ 2i^; x': { results: ['1^ + 2i^'], vectors: [[1, 2]], ans: [1, 2], variables: { x: [1, 2] }, refused: false, refusals: [] },
+      'roots(4^, 2)': { results: ['2^, 2v'], vectors: [[[2, 0], [-2, 0]]], ans: [2, 0], variables: body.variables, refused: false, refusals: [] },
+      '2^ +* 1^': { results: [], vectors: [], ans: null, variables: body.variables, refused: true,
+        refusals: [{ code: 'unexpected_token', message: 'Expected a value', line: 1, column: 5 }] },
+    };
+    await route.fulfill({ json: answers[body.expression] });
+  });
+  await other.goto(server.base);
+  await chooseDimension(other, 2);
+  const calculation = field(other, 'Calculation');
+  for (const expression of ['x = 1^ 2i^; x', 'roots(4^, 2)']) {
+    await calculation.fill(expression);
+    await calculation.press('Enter');
+    await settled(other);
+  }
+  assert.deepEqual(sent[0], { expression: 'x = 1^ 2i^; x', dimension: '2', variables: {} });
+  assert.deepEqual(sent[1], { expression: 'roots(4^, 2)', dimension: '2', variables: { x: [1, 2] }, ans: [1, 2] });
+  assert.equal(await resultRegion(other).textContent(), '2^, 2v');
+  assert.deepEqual((await arrows(other)).map((a) => [a.role, a.vector]), [['root', [2, 0]], ['root', [-2, 0]]]);
+  assert.equal(await other.locator('#tape > li .tape-title').first().textContent(), 'Calculation in R2');
+  assert.equal(await other.locator('#tape > li').first().locator('dt:text-is("Result") + dd button').count(), 2, 'each root offered');
+  await calculation.fill('2^ +* 1^');
+  await calculation.press('Enter');
+  await settled(other);
+  assert.equal(await other.locator('#calculation-error').textContent(), 'Expected a value (at column 5)');
+  assert.equal(await other.evaluate(() => document.activeElement.id), 'calculation');
+  await other.reload();
+  await resultRegion(other).waitFor();
+  await calculation.fill('x');
+  await calculation.press('Enter');
+  await settled(other);
+  assert.deepEqual(sent.at(-1).variables, { x: [1, 2] }, 'variables last across a reload of the tab');
+  await other.close();
+});
+
 test('accessibility audit and screenshots: phone and desktop, light and dark', async () => {
   for (const scheme of ['light', 'dark']) {
     for (const [width, height] of [[360, 740], [1280, 800]]) {
