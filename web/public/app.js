@@ -5,6 +5,7 @@ import { explainRefusal } from './messages.js';
 import { Plot, arcPoints, shortNumber } from './plot.js';
 
 const API = 'api/v1/calculate';
+const EVALUATE_API = 'api/v1/evaluate';
 const OPERATIONS_API = 'api/v1/operations';
 const STORAGE_KEY = 'tolmark.page';
 const TAPE_LIMIT = 200;
@@ -25,11 +26,16 @@ const $ = (id) => document.getElementById(id);
 
 const state = loadState();
 let lastField = null;
-let busy = false;
+// The field the notation keys type into: the value field or Calculation last focused.
+let lastTypingField = null;
+// The tape as it was before Clear tape, until the next calculation.
+let clearedTape = null;
 const plot = new Plot($('plot-holder'), $('legend'), $('plot-hint'));
 
 function loadState() {
-  const fresh = { dimension: '2', operation: '+', result: '', memory: '', tape: [], scene: null };
+  const fresh = {
+    dimension: '2', operation: '+', result: '', memory: '', tape: [], scene: null, ans: null, variables: {},
+  };
   try {
     const saved = JSON.parse(sessionStorage.getItem(STORAGE_KEY) || 'null');
     if (saved && typeof saved === 'object') return { ...fresh, ...saved };
@@ -85,6 +91,7 @@ async function loadOperations() {
     OPERATIONS.set(operation.name, { ...operation, inputs: inputs.map((field) => field.name) });
   }
   ALL_FIELDS = Object.keys(LABELS);
+  buildOperationHelp();
   for (const name of ALL_FIELDS) document.querySelector(`label[for="${name}"]`).textContent = LABELS[name];
   buildOperationButtons();
 }
@@ -108,6 +115,23 @@ function buildOperationButtons() {
       else selectOperation(name, true);
     });
     help.before(button);
+  }
+}
+
+// The help on the operations, from the same table as the buttons, so it is true of the page.
+function buildOperationHelp() {
+  const list = $('operation-help');
+  list.textContent = '';
+  for (const [name, info] of OPERATIONS) {
+    if (!info.offered && name !== RECALL) continue;
+    const term = document.createElement('dt');
+    term.textContent = titleOf(name);
+    const description = document.createElement('dd');
+    const fields = info.inputs.map((field) => LABELS[field]);
+    const takes = fields.length ? ` Fields: ${fields.join(', ')}.` : ' Acts at once, with no fields to fill in.';
+    const from = info.lowest_dimension > 1 ? ` From R${info.lowest_dimension}.` : '';
+    description.textContent = `${info.help}${takes}${from}`;
+    list.append(term, description);
   }
 }
 
@@ -141,9 +165,18 @@ function updateAxisHint() {
 }
 
 function selectDimension(dimension) {
+  if (state.dimension !== dimension && state.scene) {
+    // Values of another dimension are no longer current: neither drawn nor carried.
+    state.scene = null;
+    clearLastResult();
+    markStale(false);
+    showReadouts([]);
+    plot.draw(null);
+  }
   state.dimension = dimension;
   $('dimension').value = dimension;
   updateAxisHint();
+  updateNotationKeys();
   saveState();
 }
 
@@ -174,6 +207,7 @@ function clearErrors() {
 // else on the page changes.
 function showRefusals(answer, request) {
   clearErrors();
+  markStale(true);
   let first = null;
   for (const refusal of answer.refusals || []) {
     const { field } = refusal;
@@ -192,6 +226,16 @@ function showRefusals(answer, request) {
     const shown = document.querySelector('.field-error:not([hidden])');
     if (shown) $('announcer').textContent = shown.textContent;
   }
+}
+
+// After a refusal the Result and picture shown are those of an earlier calculation.
+function markStale(stale) {
+  // The memory is always current: a refusal leaves it as it was.
+  for (const node of [$('result').closest('.readout'), document.querySelector('section.picture')]) {
+    node.classList.toggle('stale', stale);
+  }
+  $('stale-note').hidden = !stale || !state.scene;
+  $('result-stale').hidden = !stale || !(state.shownResult ?? state.result);
 }
 
 function showProblem(text) {
@@ -242,9 +286,20 @@ async function post(request) {
   return body;
 }
 
-async function calculate(operation) {
-  if (busy) return;
-  busy = true;
+// Requests go one at a time, in the order asked: a key pressed while an answer is on its way
+// (M+ right after Enter) acts on that answer rather than being lost.
+let queue = Promise.resolve();
+
+function inTurn(work) {
+  queue = queue.then(work, work);
+  return queue;
+}
+
+function calculate(operation) {
+  return inTurn(() => calculateNow(operation));
+}
+
+async function calculateNow(operation) {
   document.body.setAttribute('aria-busy', 'true');
   const request = requestFor(operation);
   try {
@@ -254,11 +309,14 @@ async function calculate(operation) {
       return;
     }
     clearErrors();
-    accept(operation, request, answer);
+    markStale(false);
+    if (answer.out_of_range) acceptOutOfRange(operation, request, answer);
+    else if (operation === 'Root' && !answer.result) acceptNoRoot(operation, request, answer);
+    else accept(operation, request, answer);
+    bringResultIntoView();
   } catch (error) {
     showProblem(error instanceof TypeError ? 'The calculator cannot be reached. Is tolmark-web running?' : error.message);
   } finally {
-    busy = false;
     document.body.removeAttribute('aria-busy');
   }
 }
@@ -294,8 +352,9 @@ function sceneFor(operation, request, answer) {
   const dimension = Number(request.dimension);
   const vectors = answer.vectors || {};
   const items = [];
-  const add = (role, label, vector) => {
-    if (Array.isArray(vector)) items.push({ role, label, vector });
+  // `text` is the calculator's own text for the value, so the legend reads as the Result does.
+  const add = (role, label, vector, text) => {
+    if (Array.isArray(vector)) items.push({ role, label, vector, text });
   };
   // Values without a direction are named in the legend but not drawn.
   const note = (role, label, text) => items.push({ role, label, note: text });
@@ -306,9 +365,11 @@ function sceneFor(operation, request, answer) {
   add('axis', dimension === 2 ? 'Point' : 'Axis', vectors.axis);
   add('value', 'Value', vectors.value);
   const roots = rootsOf(answer, dimension);
-  if (roots.length) roots.forEach((root, n) => add('root', `Root ${n + 1}`, root));
-  else if (answer.out_of_range && !vectors.result && operation !== 'Dot') note('result', 'Result', 'out of range');
-  else add('result', 'Result', vectors.result);
+  const texts = (answer.result || '').split(', ');
+  if (roots.length) roots.forEach((root, n) => add('root', `Root ${n + 1}`, root, texts[n]));
+  else if (answer.out_of_range && !vectors.result) note('result', 'Result', 'out of range');
+  else if (operation === 'Dot') note('result', 'Dot product', `${answer.result} (${dotValue(answer.result)?.text ?? ''})`);
+  else add('result', 'Result', vectors.result, answer.result);
   add('memory', 'Memory', vectors.memory);
   const scene = { dimension, items, arc: null, degrees: 0, pivot: null, axisLine: null };
   if ((operation === 'Rotation' || operation === 'Rotication') && vectors.axis && vectors.value) {
@@ -322,8 +383,75 @@ function sceneFor(operation, request, answer) {
   return scene;
 }
 
+// The dot product's text (`3.0-`) as the value it stands for (`3v`), or null.
+export function dotValue(text) {
+  const match = /^\s*([0-9]*\.?[0-9]+(?:e[+-]?[0-9]+)?)\s*([-+]?)\s*$/i.exec(text || '');
+  if (!match) return null;
+  const magnitude = Number(match[1]);
+  if (!Number.isFinite(magnitude)) return null;
+  return { text: `${magnitude}${match[2] === '-' ? 'v' : '^'}`, number: match[2] === '-' ? -magnitude : magnitude };
+}
+
+// An answer too large to show: an error, not a value; the last result is cleared, as it
+// cannot be carried on.
+function acceptOutOfRange(operation, request, answer) {
+  clearLastResult();
+  state.memory = answer.memory;
+  state.scene = sceneFor(operation, request, answer);
+  showReadouts([]);
+  showResultProblem('The result is out of range: it is too large for the calculator to hold. Nothing was put on the tape.');
+  plot.draw(state.scene);
+  saveState();
+}
+
+// A Root search that found nothing: say so, and neither tape nor draw an empty result.
+function acceptNoRoot(operation, request, answer) {
+  clearLastResult();
+  state.memory = answer.memory;
+  state.scene = null;
+  const power = { 2: 'square', 3: 'cube' }[request.power.trim()] || `power ${request.power.trim()}`;
+  // The search's own line speaks of an estimate the page does not take: left out.
+  showReadouts([]);
+  showResultProblem(`No ${power} root was found for this value: the calculator's search for one did not settle on an answer.`);
+  plot.draw(null);
+  saveState();
+}
+
+function clearLastResult() {
+  state.result = '';
+  state.shownResult = '';
+  state.dotValue = '';
+  state.ans = null;
+}
+
+function showResultProblem(text) {
+  const place = $('result-error');
+  place.textContent = text;
+  place.hidden = false;
+  $('announcer').textContent = text;
+}
+
+// On a phone the Result may be far above the field where Enter was pressed.
+function bringResultIntoView() {
+  const readout = $('result').closest('.readout');
+  const box = readout.getBoundingClientRect();
+  if (box.top < 0 || box.bottom > window.innerHeight) readout.scrollIntoView({ block: 'start' });
+}
+
+function ansOf(operation, answer) {
+  if (operation === 'Dot') return null;
+  const vector = answer.vectors && answer.vectors.result;
+  return Array.isArray(vector) && typeof vector[0] === 'number' ? vector : null;
+}
+
 function accept(operation, request, answer) {
-  state.result = answer.result;
+  // A dot product is a number, not a value the memory keys can take: as in the console, it
+  // clears the last result.
+  const dot = operation === 'Dot' ? dotValue(answer.result) : null;
+  state.result = operation === 'Dot' ? '' : answer.result;
+  state.shownResult = answer.result;
+  state.dotValue = dot ? dot.text : '';
+  state.ans = dot ? [dot.number, ...new Array(Number(request.dimension) - 1).fill(0)] : ansOf(operation, answer);
   state.memory = answer.memory;
   state.scene = sceneFor(operation, request, answer);
   const inputs = inputsOf(operation).map((name) => [LABELS[name], request[name]]);
@@ -333,11 +461,13 @@ function accept(operation, request, answer) {
     dimension: request.dimension,
     inputs,
     result: answer.result,
+    value: dot ? dot.text : '',
     memory: answer.memory,
     lines: answer.lines || [],
     root: operation === 'Root',
   });
   state.tape.length = Math.min(state.tape.length, TAPE_LIMIT);
+  forgetClearedTape();
   saveState();
   showReadouts(answer.lines || []);
   renderTape();
@@ -345,8 +475,11 @@ function accept(operation, request, answer) {
 }
 
 function showReadouts(lines) {
-  $('result').textContent = state.result;
+  $('result').textContent = state.shownResult ?? state.result;
+  $('result-value').textContent = state.dotValue ? `stands for ${state.dotValue}` : '';
+  $('result-value').hidden = !state.dotValue;
   $('memory').textContent = state.memory;
+  $('details').hidden = !lines.some((line) => line.trim());
   const list = $('shown-lines');
   list.textContent = '';
   for (const line of lines) {
@@ -389,6 +522,156 @@ function recallMemory() {
   putIntoField(state.memory, true);
 }
 
+// --- keys for the notation ----------------------------------------------------------------
+
+// The signs and the letters each dimension allows.
+const NOTATION_KEYS = ['^', 'v', 'i', 'j', 'k'];
+const KEY_DIMENSION = { '^': 1, v: 1, i: 2, j: 3, k: 4 };
+
+function wireNotationKeys() {
+  const row = $('notation-keys');
+  for (const key of NOTATION_KEYS) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'notation-key';
+    button.dataset.key = key;
+    button.textContent = key;
+    button.setAttribute('aria-label', `Insert ${key === '^' ? 'caret ^' : key}`);
+    // Keep the focus (and the phone's keyboard) in the field being typed into.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => insertAtCursor(key));
+    row.appendChild(button);
+  }
+  updateNotationKeys();
+}
+
+function updateNotationKeys() {
+  for (const button of document.querySelectorAll('.notation-key')) {
+    button.hidden = KEY_DIMENSION[button.dataset.key] > Number(state.dimension);
+  }
+}
+
+function insertAtCursor(text) {
+  const field = lastTypingField && !lastTypingField.closest('.field').hidden ? lastTypingField : targetField(true);
+  if (!field) return;
+  const start = field.selectionStart ?? field.value.length;
+  const end = field.selectionEnd ?? start;
+  field.setRangeText(text, start, end, 'end');
+  field.focus();
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+function forgetClearedTape() {
+  clearedTape = null;
+  $('undo-clear').hidden = true;
+}
+
+// --- the Calculation field -------------------------------------------------------------------
+
+async function postEvaluate(request) {
+  const response = await fetch(EVALUATE_API, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(request),
+    cache: 'no-store',
+  });
+  let body = null;
+  try {
+    body = await response.json();
+  } catch {
+    body = null;
+  }
+  if (response.status === 404) throw new Error('This calculator does not take whole calculations yet.');
+  if (!body || (!response.ok && !Array.isArray(body.refusals))) {
+    if (response.status === 503) throw new Error('The calculator is busy or the calculation took too long. Try again in a moment.');
+    throw new Error(`The calculator could not answer (status ${response.status}).`);
+  }
+  return body;
+}
+
+function showCalculationProblem(text) {
+  const place = $('calculation-error');
+  place.textContent = text;
+  place.hidden = false;
+  $('calculation').setAttribute('aria-invalid', 'true');
+  $('calculation').focus();
+}
+
+function explainCalculationRefusal(refusal, request) {
+  const words = explainRefusal({ ...refusal, field: 'calculation' }, request);
+  return refusal.column ? `${words} (at column ${refusal.column})` : words;
+}
+
+function evaluate() {
+  return inTurn(evaluateNow);
+}
+
+async function evaluateNow() {
+  const expression = $('calculation').value;
+  if (!expression.trim()) {
+    showCalculationProblem('Type a calculation first, for example 2^ + 3^ * 2i^.');
+    return;
+  }
+  document.body.setAttribute('aria-busy', 'true');
+  const request = { expression, dimension: state.dimension, variables: state.variables || {} };
+  if (Array.isArray(state.ans)) request.ans = state.ans;
+  try {
+    const answer = await postEvaluate(request);
+    clearErrors();
+    if (answer.variables && typeof answer.variables === 'object') state.variables = answer.variables;
+    if (answer.refused) {
+      markStale(true);
+      showCalculationProblem((answer.refusals || []).map((r) => explainCalculationRefusal(r, request)).join(' '));
+      saveState();
+      return;
+    }
+    markStale(false);
+    acceptEvaluation(request, answer);
+    bringResultIntoView();
+  } catch (error) {
+    showCalculationProblem(error instanceof TypeError ? 'The calculator cannot be reached. Is tolmark-web running?' : error.message);
+  } finally {
+    document.body.removeAttribute('aria-busy');
+  }
+}
+
+// The last result of a calculation is the one shown; assignments alone leave the Result be.
+function acceptEvaluation(request, answer) {
+  const results = answer.results || [];
+  if (!results.length) {
+    saveState();
+    $('announcer').textContent = 'Assigned.';
+    return;
+  }
+  const text = results[results.length - 1];
+  const vector = (answer.vectors || [])[results.length - 1];
+  const several = Array.isArray(vector) && Array.isArray(vector[0]);
+  state.result = text;
+  state.shownResult = text;
+  state.dotValue = '';
+  state.ans = Array.isArray(answer.ans) ? answer.ans : null;
+  const items = [];
+  if (several) vector.forEach((root, n) => items.push({ role: 'root', label: `Root ${n + 1}`, vector: root, text: text.split(', ')[n] }));
+  else if (Array.isArray(vector)) items.push({ role: 'result', label: 'Result', vector, text });
+  state.scene = { dimension: Number(request.dimension), items, arc: null, degrees: 0, pivot: null, axisLine: null };
+  state.tape.unshift({
+    operation: 'Calculation',
+    dimension: request.dimension,
+    inputs: [['Calculation', request.expression]],
+    result: text,
+    value: '',
+    memory: state.memory,
+    lines: [],
+    root: several,
+  });
+  state.tape.length = Math.min(state.tape.length, TAPE_LIMIT);
+  forgetClearedTape();
+  saveState();
+  showReadouts([]);
+  renderTape();
+  plot.draw(state.scene);
+}
+
 // --- the tape ------------------------------------------------------------------------------
 
 function valueButton(text) {
@@ -421,6 +704,26 @@ function row(list, label, values) {
   list.append(dt, dd);
 }
 
+function plainRow(list, label, text) {
+  const dt = document.createElement('dt');
+  dt.textContent = label;
+  const dd = document.createElement('dd');
+  const code = document.createElement('code');
+  code.textContent = text;
+  dd.appendChild(code);
+  list.append(dt, dd);
+}
+
+// Several roots are several values: each is offered, used and copied on its own.
+function resultsOf(entry) {
+  return entry.root && entry.result ? entry.result.split(', ') : [entry.result];
+}
+
+function copiedText(entry) {
+  if (!entry) return '';
+  return entry.value || resultsOf(entry).join('\n');
+}
+
 function renderTape() {
   const tape = $('tape');
   tape.textContent = '';
@@ -434,8 +737,13 @@ function renderTape() {
     const rows = document.createElement('dl');
     rows.className = 'tape-rows';
     for (const [label, value] of entry.inputs) row(rows, label, [value]);
-    const results = entry.root && entry.result ? entry.result.split(', ') : [entry.result];
-    row(rows, 'Result', results);
+    if (entry.value) {
+      // A dot product: offered as the value it stands for; the calculator's text beside it.
+      row(rows, 'Result', [entry.value]);
+      plainRow(rows, 'As printed', entry.result);
+    } else {
+      row(rows, 'Result', resultsOf(entry));
+    }
     if (actsAtOnce(entry.operation)) row(rows, 'Memory', [entry.memory]);
     const actions = document.createElement('div');
     actions.className = 'tape-actions';
@@ -482,6 +790,7 @@ function wire() {
   document.addEventListener('focusin', (event) => {
     const node = event.target;
     if (node instanceof HTMLInputElement && ALL_FIELDS.includes(node.id)) lastField = node;
+    if (node instanceof HTMLInputElement && node.classList.contains('value-field')) lastTypingField = node;
   });
   for (const name of ALL_FIELDS) {
     input(name).addEventListener('input', () => {
@@ -494,20 +803,45 @@ function wire() {
   $('tape').addEventListener('click', (event) => {
     const button = event.target.closest('button');
     if (!button) return;
-    if (button.classList.contains('tape-value')) putIntoField(button.dataset.value, false);
-    else if (button.classList.contains('copy-result')) copyText(state.tape[Number(button.dataset.index)]?.result ?? '');
+    if (button.classList.contains('tape-value')) putIntoField(button.dataset.value, true);
+    else if (button.classList.contains('copy-result')) copyText(copiedText(state.tape[Number(button.dataset.index)]));
   });
   $('clear-tape').addEventListener('click', () => {
+    if (!state.tape.length) return;
+    clearedTape = state.tape;
     state.tape = [];
     saveState();
     renderTape();
-    $('announcer').textContent = 'Tape cleared.';
+    $('undo-clear').hidden = false;
+    $('undo-clear').focus();
+    $('announcer').textContent = 'Tape cleared. Undo clear brings it back.';
   });
+  $('undo-clear').addEventListener('click', () => {
+    state.tape = [...state.tape, ...(clearedTape || [])].slice(0, TAPE_LIMIT);
+    forgetClearedTape();
+    saveState();
+    renderTape();
+    $('clear-tape').focus();
+    $('announcer').textContent = 'Tape brought back.';
+  });
+  $('reset-view').addEventListener('click', () => plot.resetView());
+  $('calculation-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    evaluate();
+  });
+  $('calculation').addEventListener('input', () => {
+    $('calculation').removeAttribute('aria-invalid');
+    $('calculation-error').hidden = true;
+  });
+  wireNotationKeys();
   $('help-toggle').addEventListener('click', () => {
     const help = $('help');
     help.hidden = !help.hidden;
     $('help-toggle').setAttribute('aria-expanded', String(!help.hidden));
-    if (!help.hidden) help.focus();
+    if (!help.hidden) {
+      help.focus({ preventScroll: true });
+      $('help-heading').scrollIntoView({ block: 'start' });
+    }
   });
 }
 

@@ -14,6 +14,15 @@ function powerReason(request) {
   return 'The power is a whole number written with digits only, for example 3.';
 }
 
+// What most often parts a number from its sign: a decimal comma, or a blank before the sign.
+function signHint(text, values) {
+  const typed = String(text || '');
+  if (/[0-9],[0-9]/.test(typed)) return ': write decimals with a point, 1.5^, not a comma';
+  if (/[0-9.]\s+[ijk]?[\^v]/.test(typed)) return ' right after it, with no blank: 3^, not 3 ^';
+  return `, for example 1.5^ or 3iv (here ${values}). A plain number (a Counter) may only stand alone as the ` +
+    'Operator of * or /';
+}
+
 const NEEDS_R3 = 'The cross product needs R3: choose R3 as the Dimension.';
 const NEEDS_R2 = 'Rotation and Rotication need R2 or R3: choose one of them as the Dimension.';
 const NOT_TAKEN = 'This operation does not take this field: leave it empty.';
@@ -21,19 +30,18 @@ const NOT_TAKEN = 'This operation does not take this field: leave it empty.';
 // Sentences by code; a function gets the values of R<dimension>, the request and the refusal.
 const REASONS = {
   stray_character: () =>
-    'Only digits, a point, an exponent such as e5, the letters i, j, k and the signs ^ and v may be used; ' +
-    'separate terms with blanks.',
+    'A character that is not part of the notation: use digits, a point, an exponent such as e5, ' +
+    'the letters i, j, k and the signs ^ and v, with blanks between terms.',
   letter_beyond_dimension: (values, request) =>
-    `Use only the Opposite Values of R${request.dimension}: ${values}, each after a number.`,
-  misplaced_sign: () => 'Write each term as a number followed by one sign, ^ or v, at its end: 2^ or 3iv.',
+    `A letter beyond R${request.dimension}: use only its Opposite Values ${values}, each after a number.`,
+  misplaced_sign: () => 'A sign out of place: write each term as a number with one sign at its end, ^ or v: 2^ or 3iv.',
   unknown_opposite_value: (values, request) =>
-    `Use only the Opposite Values of R${request.dimension}: ${values}, each after a number.`,
-  too_large: () => 'This number is too large to calculate with: use a smaller magnitude.',
+    `An Opposite Value R${request.dimension} does not have: use only ${values}, each after a number.`,
+  too_large: () => 'The number is too large: use a smaller magnitude.',
   missing_value: (values) =>
-    `Every term needs a number followed by an Opposite Value (${values}), for example 2^ or 3v.`,
-  number_without_sign: (values) =>
-    'A number needs its sign letter, ^ or v: a plain number (a Counter) may only stand alone as the ' +
-    `Operator of * or /; otherwise write terms with an Opposite Value (${values}).`,
+    `A value is missing: every term needs a number followed by an Opposite Value (${values}), for example 2^ or 3v.`,
+  number_without_sign: (values, request, refusal) =>
+    `A number needs its sign letter (^ or v)${signHint(request[refusal.field], values)}.`,
   root_of_several_terms: () => 'Only the root of a single term can be taken here.',
   divide_by_zero: () => 'Division by 0 is not possible: the Operator must not be 0.',
   zero_axis: () => 'The axis has no length, so there is nothing to turn about: give an axis such as j^.',

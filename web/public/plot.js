@@ -8,6 +8,8 @@ const CENTRE = SIZE / 2;
 const AXIS_NAMES = ['1', 'i', 'j'];
 const COMPONENT_SUFFIX = ['', 'i', 'j'];
 const DEG = Math.PI / 180;
+// Roots take turns through this many colours (style.css: .c-root-0 and on).
+const ROOT_COLOURS = 5;
 
 function el(name, attributes = {}, parent = null) {
   const node = document.createElementNS(SVG, name);
@@ -96,9 +98,19 @@ export class Plot {
     this.legend = legend;
     this.hint = hint;
     this.scene = null;
+    this.resetButton = document.getElementById('reset-view');
+    this.svg = null;
+    this.setDefaultView();
+  }
+
+  setDefaultView() {
     this.yaw = -35 * DEG;
     this.pitch = 25 * DEG;
-    this.svg = null;
+  }
+
+  resetView() {
+    this.setDefaultView();
+    if (this.svg) this.paint();
   }
 
   // scene: {dimension, items: [{role, label, vector} or {role, label, note}], arc: [[..]..] |
@@ -112,6 +124,7 @@ export class Plot {
   render() {
     const scene = this.scene;
     this.holder.textContent = '';
+    if (this.resetButton) this.resetButton.hidden = true;
     if (!scene || scene.dimension < 2 || !scene.items.some((item) => item.vector)) {
       this.svg = null;
       const note = document.createElement('p');
@@ -137,6 +150,7 @@ export class Plot {
       svg.setAttribute('tabindex', '0');
       svg.classList.add('turnable');
       this.attachTurning(svg);
+      if (this.resetButton) this.resetButton.hidden = false;
     }
     this.svg = svg;
     this.holder.appendChild(svg);
@@ -151,8 +165,14 @@ export class Plot {
     const dimension = scene.dimension;
     const pad = (v) => [v[0] ?? 0, v[1] ?? 0, dimension === 3 ? v[2] ?? 0 : 0];
     const arrows = scene.items.filter((item) => item.vector);
+    const lengths = arrows.map((item) => norm(pad(item.vector)));
+    const others = arrows.filter((item) => item.role !== 'expression').map((item) => norm(pad(item.vector)));
+    // A Root's Expression far longer than its roots is drawn cut at the edge, so the roots
+    // keep a readable size.
+    const rootsReach = Math.max(0, ...others);
+    const cap = arrows.some((item) => item.role === 'root') && rootsReach > 0 ? rootsReach * 1.5 : Infinity;
     let largest = 0;
-    for (const item of arrows) largest = Math.max(largest, norm(pad(item.vector)));
+    arrows.forEach((item, n) => { largest = Math.max(largest, Math.min(lengths[n], cap)); });
     for (const p of scene.arc || []) largest = Math.max(largest, norm(pad(p)));
     if (!(largest > 0) || !Number.isFinite(largest)) largest = 1;
     const step = tickStep(largest);
@@ -183,17 +203,30 @@ export class Plot {
       const [cx, cy] = project(pad(scene.pivot));
       el('circle', { cx, cy, r: 5, class: 'pivot c-axis', fill: 'none', 'data-role': 'pivot' }, front);
     }
-    for (const item of arrows) this.paintArrow(front, item, project(pad(item.vector)));
+    const drawn = [];
+    let rootIndex = 0;
+    for (const item of arrows) {
+      const vector = pad(item.vector);
+      const length = norm(vector);
+      const cut = length > extent * 1.05;
+      const shown = cut ? vector.map((x) => (x / length) * extent * 1.05) : vector;
+      // An arrow on top of an earlier one is drawn dashed and wider, so both stay visible.
+      const overlaps = drawn.some((other) => norm(other.map((x, i) => x - shown[i])) < extent * 1e-6);
+      drawn.push(shown);
+      const colour = item.role === 'root' ? `root-${rootIndex++ % ROOT_COLOURS}` : '';
+      this.paintArrow(front, item, project(shown), { cut, overlaps, colour });
+    }
   }
 
-  paintArrow(parent, item, [x, y]) {
+  paintArrow(parent, item, [x, y], { cut = false, overlaps = false, colour = '' } = {}) {
+    const classes = ['arrow', `c-${item.role}`, colour && `c-${colour}`, cut && 'cut', overlaps && 'overlaps'];
     const group = el('g', {
-      class: `arrow c-${item.role}`,
+      class: classes.filter(Boolean).join(' '),
       'data-role': item.role,
       'data-vector': item.vector.join(','),
     }, parent);
     const tip = el('title', {}, group);
-    tip.textContent = `${item.label}: ${zarnText(item.vector)}`;
+    tip.textContent = `${item.label}: ${item.text || zarnText(item.vector)}${cut ? ' (beyond the edge)' : ''}`;
     el('line', { x1: CENTRE, y1: CENTRE, x2: x.toFixed(2), y2: y.toFixed(2) }, group);
     const dx = x - CENTRE;
     const dy = y - CENTRE;
@@ -325,16 +358,18 @@ export class Plot {
       this.hint.textContent = 'Values are drawn as arrows from the origin in R2 and R3.';
       return;
     }
+    let rootIndex = 0;
     for (const item of scene.items) {
       const li = document.createElement('li');
       const swatch = document.createElement('span');
-      swatch.className = `swatch c-${item.role}${item.vector ? '' : ' no-arrow'}`;
+      const colour = item.role === 'root' && item.vector ? ` c-root-${rootIndex++ % ROOT_COLOURS}` : '';
+      swatch.className = `swatch c-${item.role}${colour}${item.vector ? '' : ' no-arrow'}`;
       swatch.setAttribute('aria-hidden', 'true');
       const name = document.createElement('span');
       name.className = 'legend-name';
       name.textContent = `${item.label}: `;
       const value = document.createElement(item.vector ? 'code' : 'span');
-      value.textContent = item.vector ? zarnText(item.vector) : item.note;
+      value.textContent = item.vector ? item.text || zarnText(item.vector) : item.note;
       li.append(swatch, name, value);
       this.legend.appendChild(li);
     }

@@ -323,7 +323,7 @@ test('R3 rotation: axis, value, result and the arc of the turn; the picture turn
 
 test('refusals appear next to their field in plain words, and nothing else changes', async () => {
   const cases = [
-    { dimension: 2, operation: '+', fill: { Operator: '1^', Operand: '3j^' }, where: 'operand', says: /Opposite Values of R2/ },
+    { dimension: 2, operation: '+', fill: { Operator: '1^', Operand: '3j^' }, where: 'operand', says: /A letter beyond R2/ },
     { dimension: 2, operation: '/', fill: { Operator: '0', Operand: '3^' }, where: 'operator', says: /Division by 0/ },
     { dimension: 3, operation: 'Rotation', fill: { Axis: '', Value: '1^', Degrees: '90' }, where: 'degrees', says: /whole degrees followed by \^/ },
     { dimension: 3, operation: 'Root', fill: { Expression: '8^', Power: '4' }, where: 'power', says: /In R3 only square and cube roots/ },
@@ -390,7 +390,7 @@ test('the tape: newest first, values go into the focused field, results copy as 
   await page.locator('#tape > li').first().getByRole('button', { name: 'Copy result' }).click();
   await assert.doesNotReject(page.getByText(/^Copied /).waitFor({ state: 'attached' }));
   const copied = await page.evaluate(() => navigator.clipboard.readText());
-  assert.equal(copied, await resultRegion(page).textContent(), 'the whole result, every root');
+  assert.equal(copied, (await resultRegion(page).textContent()).split(', ').join('\n'), 'every root, one per line');
 });
 
 test('a reload keeps the memory, the last result and the tape, and they go into the next request', async () => {
@@ -401,26 +401,9 @@ test('a reload keeps the memory, the last result and the tape, and they go into 
   const after = await carried(page);
   assert.deepEqual(after, { result: before.result, memory: before.memory });
   assert.equal(await page.locator('#tape').innerHTML(), before.tape);
-  await chooseDimension(page, 3);
   await button(page, 'FlipM').click();
   await settled(page);
-  await expectPageMatchesApi(page, { dimension: '3', operation: 'FlipM', ...after });
-});
-
-test('the help shows the console edition\'s help text', async () => {
-  const source = readFileSync(join(here, '..', '..', '..', 'apps', 'console', 'interactive.cpp'), 'utf8');
-  const array = source.match(/help_lines\[\]\s*=\s*\{([\s\S]*?)\n\};/)[1];
-  // Adjacent literals make one line; the lines are joined by line breaks.
-  const text = [...array.matchAll(/((?:"(?:[^"\\]|\\.)*"\s*)+),/g)]
-      .map((m) => [...m[1].matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((l) => l[1]).join(''))
-      .join('\n');
-  const squash = (s) => s.replace(/\s+/g, ' ').trim();
-  await button(page, 'Help').click();
-  assert.equal(await button(page, 'Help').getAttribute('aria-expanded'), 'true');
-  const shown = await page.locator('#help-text').innerText();
-  assert.equal(squash(shown), squash(text));
-  await button(page, 'Help').click();
-  assert.equal(await page.locator('#help').isVisible(), false);
+  await expectPageMatchesApi(page, { dimension: '2', operation: 'FlipM', ...after });
 });
 
 async function operationsServed() {
@@ -462,12 +445,11 @@ test('the operation buttons, their fields and hints come from GET /api/v1/operat
   await other.close();
 });
 
-test('a Counter and an out-of-range result are named in the legend, not drawn at the origin', async () => {
+test('a Counter is named in the legend, not drawn at the origin', async () => {
   await chooseDimension(page, 2);
   await button(page, '*').click();
   const cases = [
     { operator: '6', operand: '1^ 2i^', absent: 'operator', legend: 'Operator: Counter 6' },
-    { operator: '1e308^', operand: '10^', absent: 'result', legend: 'Result: out of range' },
   ];
   for (const c of cases) {
     const before = await carried(page);
@@ -483,6 +465,402 @@ test('a Counter and an out-of-range result are named in the legend, not drawn at
     const legend = (await page.locator('#legend li').allTextContents()).map((t) => t.trim());
     assert.ok(legend.includes(c.legend), `legend says "${c.legend}": ${legend}`);
   }
+});
+
+// --- the page as people use it: each at phone and desktop size ----------------------------
+
+const SIZES = [[360, 740], [1280, 800]];
+
+async function atBothSizes(flow) {
+  for (const [width, height] of SIZES) {
+    await page.setViewportSize({ width, height });
+    await flow(`${width}x${height}`, width);
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+}
+
+// Screenshots of the page as it stands, in the light scheme and, where colour matters, the dark.
+// The tape grows long, so the picture is of the screen, from the top unless told otherwise.
+async function shot(name, schemes = ['light'], { fromTop = true, at = null } = {}) {
+  if (at) await page.locator(at).evaluate((n) => n.scrollIntoView({ block: 'start' }));
+  else if (fromTop) await page.evaluate(() => window.scrollTo(0, 0));
+  for (const scheme of schemes) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await page.screenshot({ path: join(shotFolder, `${name}-${scheme}.png`) });
+  }
+  await page.emulateMedia({ colorScheme: 'light' });
+}
+
+const visibleErrors = (p) => p.locator('.field-error:not([hidden])').allTextContents();
+const tapeLength = (p) => p.locator('#tape > li').count();
+
+async function compute(p, operation, fill) {
+  await button(p, operation).click();
+  for (const [name, text] of Object.entries(fill)) await field(p, name).fill(text);
+  await button(p, 'Compute').click();
+  await settled(p);
+}
+
+async function pressMemory(p, name) {
+  await button(p, name).click();
+  await settled(p);
+}
+
+test('after a dot product the memory keys work on, and the dot shows as the value it stands for', async () => {
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 2);
+    await pressMemory(page, 'Mc');
+    await compute(page, '+', { Operator: '1^', Operand: '1^' });
+    await pressMemory(page, 'M+');
+    assert.equal(await memoryRegion(page).textContent(), '2^');
+    await compute(page, 'Dot', { Operator: '1^', Operand: '3v' });
+    assert.equal(await resultRegion(page).textContent(), '3.0-', 'the calculator\'s text');
+    assert.equal(await page.locator('#result-value').textContent(), 'stands for 3v');
+    const newest = page.locator('#tape > li').first();
+    assert.equal(await newest.locator('dt:text-is("Result") + dd button').getAttribute('data-value'), '3v');
+    assert.equal(await newest.locator('dt:text-is("As printed") + dd').textContent(), '3.0-');
+    await shot(`dot-${size}`);
+    // As in the console, the dot product cleared the last result: the memory keys work on.
+    await pressMemory(page, 'FlipM');
+    assert.deepEqual(await visibleErrors(page), [], 'FlipM is not refused');
+    assert.equal(await memoryRegion(page).textContent(), '2v');
+    await pressMemory(page, 'Mc');
+    assert.deepEqual(await visibleErrors(page), [], 'Mc is not refused');
+    assert.equal(await memoryRegion(page).textContent(), '0');
+    await compute(page, 'Dot', { Operator: '1^', Operand: '3^' });
+    await pressMemory(page, 'M+');
+    assert.deepEqual(await visibleErrors(page), [], 'M+ is not refused');
+  });
+});
+
+test('an overflow is an error, not a result: not on the tape, and the memory keys work on', async () => {
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 2);
+    const entries = await tapeLength(page);
+    await compute(page, '*', { Operator: '1e308^', Operand: '10^' });
+    const error = page.locator('#result-error');
+    assert.equal(await error.isVisible(), true, 'shown as an error');
+    assert.match(await error.textContent(), /out of range/);
+    assert.equal(await error.evaluate((n) => getComputedStyle(n).borderLeftStyle), 'solid', 'in the error styling');
+    assert.equal(await resultRegion(page).textContent(), '', 'no usable value in Result');
+    assert.equal(await tapeLength(page), entries, 'nothing put on the tape');
+    const legend = (await page.locator('#legend li').allTextContents()).map((t) => t.trim());
+    assert.ok(legend.includes('Result: out of range'), `legend: ${legend}`);
+    assert.ok(!legend.some((t) => /^Result: 0/.test(t)), 'no "Result: 0"');
+    assert.ok(!(await arrows(page)).some((a) => a.role === 'result'), 'no result arrow');
+    await shot(`out-of-range-${size}`, ['light', 'dark']);
+    await pressMemory(page, 'M+');
+    assert.deepEqual(await visibleErrors(page), [], 'M+ is not refused after an overflow');
+  });
+});
+
+test('a cube root not found is said in plain words, with no estimate and nothing empty drawn or taped', async () => {
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 3);
+    const entries = await tapeLength(page);
+    await compute(page, 'Root', { Expression: '1^ 2i^ 3j^', Power: '3' });
+    assert.equal(await page.locator('#result-error').textContent().then((t) => t.startsWith('No cube root was found for this value')), true);
+    assert.doesNotMatch(await page.locator('main').innerText(), /estimate/i, 'no mention of an estimate the page does not take');
+    assert.equal(await field(page, 'Estimate').count(), 0);
+    assert.equal(await tapeLength(page), entries, 'nothing taped');
+    assert.deepEqual((await arrows(page)).filter((a) => a.role === 'result' || a.role === 'root'), [], 'no empty result drawn');
+    assert.doesNotMatch(await page.locator('#legend').innerText(), /Result/);
+    await shot(`root-not-found-${size}`);
+    // The note goes with the next error.
+    await compute(page, 'Root', { Expression: '8^', Power: '4' });
+    assert.equal(await page.locator('#result-error').isVisible(), false, 'the note does not outlive the next error');
+  });
+});
+
+test('trace lines sit behind a closed Details disclosure', async () => {
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 3);
+    await compute(page, 'Root', { Expression: '8^', Power: '3' });
+    const details = page.locator('#details');
+    assert.equal(await details.isVisible(), true);
+    assert.equal(await details.evaluate((n) => n.open), false, 'closed at first');
+    assert.equal(await page.getByText(/^Equations/).isVisible(), false, 'the trace is not shown as a result');
+    await page.locator('#details summary').click();
+    assert.equal(await page.getByText(/^Equations/).isVisible(), true, 'and is there when opened');
+    await page.locator('#details').evaluate((n) => n.scrollIntoView({ block: 'center' }));
+    await shot(`details-${size}`, ['light'], { fromTop: false });
+    await page.locator('#details summary').click();
+    await compute(page, 'Root', { Expression: '9^', Power: '2' });
+    assert.equal(await details.isVisible(), false, 'no disclosure without lines');
+  });
+});
+
+test('on a phone the result comes into view after Enter, and Help opens at its heading', async () => {
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 3);
+    await button(page, 'Rotation').click();
+    await field(page, 'Axis').fill('');
+    await field(page, 'Value').fill('1^');
+    await field(page, 'Degrees').fill('90^');
+    await field(page, 'Degrees').press('Enter');
+    await settled(page);
+    const box = await page.locator('#result').boundingBox();
+    const height = page.viewportSize().height;
+    assert.ok(box.y >= 0 && box.y + box.height <= height, `the Result is in view at ${size} (y ${box.y})`);
+    await shot(`after-enter-${size}`, ['light'], { fromTop: false });
+    await button(page, 'Help').click();
+    const heading = await page.locator('#help-heading').boundingBox();
+    assert.ok(heading.y >= 0 && heading.y < 120, `Help opens at its heading at ${size} (y ${heading.y})`);
+    await page.screenshot({ path: join(shotFolder, `help-open-${size}-light.png`) });
+    await button(page, 'Help').click();
+  });
+});
+
+test('the help is the page\'s own, from the operation table, and documents the Calculation language', async () => {
+  const operations = (await operationsServed()).filter((o) => o.offered || o.name === 'Mr');
+  await atBothSizes(async (size, width) => {
+    await button(page, 'Help').click();
+    const help = await page.locator('#help').innerText();
+    const described = await page.locator('#operation-help dd').allTextContents();
+    assert.equal(described.length, operations.length, 'one entry per button');
+    operations.forEach((operation, n) => {
+      assert.ok(described[n].startsWith(operation.help), `${operation.name}: the table's help line`);
+      for (const fieldInfo of operation.fields.filter((f) => f.name !== 'result' && f.name !== 'memory')) {
+        assert.ok(described[n].includes(fieldInfo.label), `${operation.name} names its field ${fieldInfo.label}`);
+      }
+    });
+    for (const wrong of [/Hitting return/, /estimate/i, /4\^\.6v/, /6\*\(/, /only work for R3 and R4/]) {
+      assert.doesNotMatch(help, wrong, 'nothing of the console\'s help the page contradicts');
+    }
+    for (const part of [/Calculation field/, /\bans\b/, /root\(x, n\)/, /rotate\(v, axis, degrees\)/, /#/]) assert.match(help, part);
+    await page.locator('#help-heading').evaluate((n) => n.scrollIntoView({ block: 'start' }));
+    await shot(`help-${size}`, ['light'], { fromTop: false });
+    await button(page, 'Help').click();
+  });
+  // The help's value examples are accepted by the page.
+  await chooseDimension(page, 2);
+  await compute(page, '+', { Operator: '2^ 3iv', Operand: '1^' });
+  assert.deepEqual(await visibleErrors(page), []);
+});
+
+test('pictures: distinct roots at a readable size, overlapping arrows, the legend as the Result, a reset view', async () => {
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 2);
+    await compute(page, 'Root', { Expression: '32^', Power: '5' });
+    const roots = page.locator('svg [data-role="root"]');
+    assert.equal(await roots.count(), 5);
+    const colours = await roots.evaluateAll((nodes) => nodes.map((n) => getComputedStyle(n).color));
+    assert.equal(new Set(colours).size, 5, `five colours: ${colours}`);
+    const lengths = await roots.evaluateAll((nodes) => nodes.map((n) => {
+      const line = n.querySelector('line');
+      return Math.hypot(line.x2.baseVal.value - line.x1.baseVal.value, line.y2.baseVal.value - line.y1.baseVal.value);
+    }));
+    assert.ok(Math.min(...lengths) > 60, `roots drawn at a readable size: ${lengths}`);
+    const legendRoots = await page.locator('#legend li').allTextContents();
+    const shown = (await resultRegion(page).textContent()).split(', ');
+    shown.forEach((text, n) => assert.ok(legendRoots.includes(`Root ${n + 1}: ${text}`), `legend root ${n + 1} as shown`));
+    await shot(`roots-${size}`, ['light', 'dark'], { at: width < 800 ? 'section.picture' : null });
+
+    await compute(page, '*', { Operator: '4365.23^', Operand: '4364789.5^' });
+    assert.ok((await page.locator('#legend li').allTextContents()).includes(`Result: ${await resultRegion(page).textContent()}`),
+        'the legend reads as the Result');
+
+    await chooseDimension(page, 3);
+    await compute(page, 'Rotation', { Axis: '', Value: '2j^', Degrees: '90^' });
+    assert.equal(await page.locator('svg .arrow.overlaps').count(), 1, 'the arrow on top of another is drawn so both show');
+    await shot(`overlap-${size}`, ['light'], { at: width < 800 ? 'section.picture' : null });
+    const endOf = () => lineEnd(page, 'value');
+    const first = await endOf();
+    const plot = page.getByRole('img', { name: /Picture of the values in R3/ });
+    await plot.focus();
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowDown');
+    assert.ok(!near(first, await endOf()), 'turned');
+    await button(page, 'Reset view').click();
+    assert.ok(near(first, await endOf()), 'Reset view turns it back');
+  });
+});
+
+test('stale and copied values: refusals, dimension changes, Use, Clear tape', async () => {
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 3);
+    await compute(page, '+', { Operator: '1^ 1j^', Operand: '1i^' });
+    await compute(page, '+', { Operator: '1q^', Operand: '1i^' });
+    assert.equal(await page.locator('section.picture').evaluate((n) => n.classList.contains('stale')), true);
+    assert.equal(await page.locator('#stale-note').isVisible(), true, 'the picture says it is of an earlier calculation');
+    await shot(`stale-${size}`, ['light'], { at: width < 800 ? 'section.picture' : null });
+    await compute(page, '+', { Operator: '1^', Operand: '1i^' });
+    assert.equal(await page.locator('#stale-note').isVisible(), false, 'current again');
+
+    await compute(page, '+', { Operator: '1q^', Operand: '1i^' });
+    assert.equal(await page.locator('#result-stale').isVisible(), true, 'the Result says it is of an earlier calculation');
+    await chooseDimension(page, 1);
+    assert.equal(await resultRegion(page).textContent(), '', 'no R3 value carried into R1');
+    assert.equal(await page.locator('.stale-note:visible').count(), 0, 'and nothing is said to be earlier');
+    assert.equal(await page.locator('svg').count(), 0, 'no R3 picture in R1');
+    assert.equal(await page.locator('#legend li').count(), 0);
+
+    // Use goes into a value field, never into Power.
+    await button(page, 'Root').click();
+    await field(page, 'Power').focus();
+    const value = await page.locator('#tape > li .tape-value').first().getAttribute('data-value');
+    await page.locator('#tape > li .tape-value').first().click();
+    assert.equal(await field(page, 'Expression').inputValue(), value);
+    assert.notEqual(await field(page, 'Power').inputValue(), value);
+
+    // Clear tape can be undone.
+    const before = await page.locator('#tape').innerHTML();
+    await button(page, 'Clear tape').click();
+    assert.equal(await tapeLength(page), 0);
+    await button(page, 'Undo clear').click();
+    assert.equal(await page.locator('#tape').innerHTML(), before, 'the tape is back');
+    assert.equal(await button(page, 'Undo clear').isVisible(), false);
+  });
+});
+
+test('a key pressed while an answer is on its way acts on that answer', async () => {
+  await atBothSizes(async () => {
+    await chooseDimension(page, 2);
+    await pressMemory(page, 'Mc');
+    await button(page, '+').click();
+    await field(page, 'Operator').fill('2^');
+    await field(page, 'Operand').fill('1i^');
+    await field(page, 'Operand').press('Enter');
+    await button(page, 'M+').click();
+    await settled(page);
+    await page.waitForFunction(() => document.getElementById('memory').textContent === '2^ + 1i^');
+    assert.equal(await page.locator('#tape > li .tape-title').first().textContent(), 'Memory plus (M+) in R2');
+  });
+});
+
+test('explanations by refusal code say what to fix', async () => {
+  const cases = [
+    { typed: '1e400^', says: /^The number is too large/ },
+    { typed: '1,5^', says: /^A number needs its sign letter \(\^ or v\): write decimals with a point/ },
+    { typed: '3 ^', says: /^A number needs its sign letter \(\^ or v\) right after it, with no blank/ },
+    { typed: '2^ 3q^', says: /^A character that is not part of the notation/ },
+    { typed: '2^ 3j^', says: /^A letter beyond R2/ },
+  ];
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 2);
+    for (const c of cases) {
+      await compute(page, '+', { Operator: c.typed, Operand: '1^' });
+      const words = await page.locator('#operator-error').textContent();
+      assert.match(words, c.says, `${c.typed}: ${words}`);
+      assert.doesNotMatch(words, /Use only the Opposite Values of R2|Counter/, 'not about something else');
+    }
+    await page.locator('#operator-error').evaluate((n) => n.scrollIntoView({ block: 'center' }));
+    await shot(`refusal-${size}`, ['light', 'dark'], { fromTop: false });
+  });
+});
+
+test('keys for the notation insert at the cursor of the focused field', async () => {
+  await atBothSizes(async (size, width) => {
+    for (const [dimension, keys] of [[1, ['^', 'v']], [2, ['^', 'v', 'i']], [3, ['^', 'v', 'i', 'j']]]) {
+      await chooseDimension(page, dimension);
+      const shown = await page.locator('.notation-key:visible').allTextContents();
+      assert.deepEqual(shown, keys, `keys of R${dimension}`);
+    }
+    await button(page, '+').click();
+    const operator = field(page, 'Operator');
+    await operator.fill('2 3^');
+    await operator.focus();
+    await operator.evaluate((n) => n.setSelectionRange(1, 1));
+    await button(page, 'Insert i').click();
+    await button(page, 'Insert caret ^').click();
+    assert.equal(await operator.inputValue(), '2i^ 3^', 'typed at the cursor');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'operator', 'the focus stays in the field');
+    await page.locator('#notation-keys').evaluate((n) => n.scrollIntoView({ block: 'end' }));
+    await shot(`keys-${size}`, ['light', 'dark'], { fromTop: false });
+    await field(page, 'Calculation').fill('1');
+    await field(page, 'Calculation').focus();
+    await button(page, 'Insert v').click();
+    assert.equal(await field(page, 'Calculation').inputValue(), '1v', 'and in the Calculation field');
+    await field(page, 'Calculation').fill('');
+  });
+});
+
+test('the Calculation field: Enter shows the result, tapes and draws it; ans and variables carry on', async (t) => {
+  const probe = await fetch(new URL('api/v1/evaluate', server.base), {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ expression: '1^', dimension: '2' }),
+  });
+  if (probe.status === 404) {
+    t.skip('POST /api/v1/evaluate is not served by this tolmark-web yet');
+    return;
+  }
+  const evaluate = async (body) => (await fetch(new URL('api/v1/evaluate', server.base), {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+  })).json();
+  await atBothSizes(async (size, width) => {
+    await chooseDimension(page, 2);
+    const calculation = field(page, 'Calculation');
+    await calculation.fill('x = 1^ 2i^; 2^ + 3^ * x');
+    await calculation.press('Enter');
+    await settled(page);
+    const expected = await evaluate({ expression: 'x = 1^ 2i^; 2^ + 3^ * x', dimension: '2' });
+    assert.equal(await resultRegion(page).textContent(), expected.results.at(-1));
+    const newest = page.locator('#tape > li').first();
+    assert.equal(await newest.locator('.tape-title').textContent(), 'Calculation in R2');
+    assert.deepEqual((await arrows(page)).map((a) => a.vector), [expected.vectors.at(-1)], 'its vector drawn');
+    // ans is the Result shown, and x lasts for the tab's session.
+    await calculation.fill('ans + x');
+    await calculation.press('Enter');
+    await settled(page);
+    const next = await evaluate({ expression: 'ans + x', dimension: '2', ans: expected.ans, variables: expected.variables });
+    assert.equal(await resultRegion(page).textContent(), next.results.at(-1));
+    await page.reload();
+    await chooseDimension(page, 2);
+    await field(page, 'Calculation').fill('x');
+    await field(page, 'Calculation').press('Enter');
+    await settled(page);
+    assert.equal(await resultRegion(page).textContent(), '1^ + 2i^', 'x kept across a reload');
+    await field(page, 'Calculation').fill('2^ +* 1^');
+    await field(page, 'Calculation').press('Enter');
+    await settled(page);
+    assert.equal(await page.locator('#calculation-error').isVisible(), true, 'a refusal beside the field');
+    assert.match(await page.locator('#calculation-error').textContent(), /column/);
+    await shot(`calculation-${size}`);
+    await field(page, 'Calculation').fill('');
+  });
+});
+
+// Until the server has its own evaluate route everywhere, the page's side of it is checked
+// against answers of the agreed shape, with what the page sends recorded.
+test('the Calculation field sends its expression, ans and variables, and shows the answer', async () => {
+  const other = await context.newPage();
+  const sent = [];
+  await other.route('**/api/v1/evaluate', async (route) => {
+    const body = JSON.parse(route.request().postData());
+    sent.push(body);
+    const answers = {
+      'x = 1^ 2i^; x': { results: ['1^ + 2i^'], vectors: [[1, 2]], ans: [1, 2], variables: { x: [1, 2] }, refused: false, refusals: [] },
+      'roots(4^, 2)': { results: ['2^, 2v'], vectors: [[[2, 0], [-2, 0]]], ans: [2, 0], variables: body.variables, refused: false, refusals: [] },
+      '2^ +* 1^': { results: [], vectors: [], ans: null, variables: body.variables, refused: true,
+        refusals: [{ code: 'unexpected_token', message: 'Expected a value', line: 1, column: 5 }] },
+    };
+    await route.fulfill({ json: answers[body.expression] });
+  });
+  await other.goto(server.base);
+  await chooseDimension(other, 2);
+  const calculation = field(other, 'Calculation');
+  for (const expression of ['x = 1^ 2i^; x', 'roots(4^, 2)']) {
+    await calculation.fill(expression);
+    await calculation.press('Enter');
+    await settled(other);
+  }
+  assert.deepEqual(sent[0], { expression: 'x = 1^ 2i^; x', dimension: '2', variables: {} });
+  assert.deepEqual(sent[1], { expression: 'roots(4^, 2)', dimension: '2', variables: { x: [1, 2] }, ans: [1, 2] });
+  assert.equal(await resultRegion(other).textContent(), '2^, 2v');
+  assert.deepEqual((await arrows(other)).map((a) => [a.role, a.vector]), [['root', [2, 0]], ['root', [-2, 0]]]);
+  assert.equal(await other.locator('#tape > li .tape-title').first().textContent(), 'Calculation in R2');
+  assert.equal(await other.locator('#tape > li').first().locator('dt:text-is("Result") + dd button').count(), 2, 'each root offered');
+  await calculation.fill('2^ +* 1^');
+  await calculation.press('Enter');
+  await settled(other);
+  assert.equal(await other.locator('#calculation-error').textContent(), 'Expected a value (at column 5)');
+  assert.equal(await other.evaluate(() => document.activeElement.id), 'calculation');
+  await other.reload();
+  await resultRegion(other).waitFor();
+  await calculation.fill('x');
+  await calculation.press('Enter');
+  await settled(other);
+  assert.deepEqual(sent.at(-1).variables, { x: [1, 2] }, 'variables last across a reload of the tab');
+  await other.close();
 });
 
 test('accessibility audit and screenshots: phone and desktop, light and dark', async () => {

@@ -20,8 +20,12 @@ try {
   await button('*').click();
   await field('Operator').fill('3^ 2i^');
   await field('Operand').fill('1^ 2j^');
+  // The page takes one request at a time: each waits for the one before.
+  const settled = () => page.waitForFunction(() => !document.body.hasAttribute('aria-busy') && document.getElementById('result').textContent !== '');
   await field('Operand').press('Enter');
+  await settled();
   await button('M+').click();
+  await page.waitForFunction(() => document.getElementById('memory').textContent !== '');
   await button('Rotation').click();
   await field('Axis').fill('1^ 1i^ 2j^');
   await field('Value').fill('2^ 1iv');
