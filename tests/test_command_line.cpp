@@ -164,9 +164,10 @@ TEST(CommandLine, UsageListsTheTableInColumns) {
     std::ostringstream err;
     EXPECT_EQ(handle_command_line({"-h"}, with.executable, out, err), 0);
     const std::string usage = out.str();
-    EXPECT_EQ(usage.substr(0, usage.find('\n')),
-              "Usage: tolmark-x [-h | -V] [--host ADDRESS] [--port PORT] [--expression TEXT] "
-              "[--quiet]");
+    // The usage line wraps within 79 columns, under the program's name.
+    EXPECT_EQ(usage.substr(0, usage.find("\n\n")),
+              "Usage: tolmark-x [-h | -V] [--host ADDRESS] [--port PORT] [--expression TEXT]\n"
+              "                 [--quiet]");
     for (const char* line :
          {"\n      --host ADDRESS     address to listen on\n",
           "\n  -e, --expression TEXT  an expression\n", "\n  -q, --quiet            say less\n",

@@ -11,4 +11,5 @@ PYBIND11_MODULE(_tolmark, module) {
     tolmark::python::bind_value(module);
     tolmark::python::bind_arrays(module);
     tolmark::python::bind_requests(module);
+    tolmark::python::bind_expressions(module);
 }

@@ -97,11 +97,15 @@ def roticate(v, axis, degrees):
 
 
 def evaluate(text, dim=3):
-    """Evaluates an expression of values, operators and operations in the calculator's
-    expression language and returns the list of Values it gives (one per result, in order).
+    """Evaluates statements of the calculator's expression language (values, + - * /,
+    parentheses, root, roots, dot, cross, rotate, roticate, ans, variables; ";" or line breaks
+    between statements, "#" comments) and returns one Value per result, in order.
 
-    Not available yet: this build's engine has no expression reader; raises
-    NotImplementedError.
+    The first statement that fails raises tolmark.Refused (DivisionByZero for a division by
+    zero, OverflowError for a result too large to hold); its message starts with the line and
+    column.
+
+    >>> [str(v) for v in evaluate("x = 2^ 3i^; x + 1^", dim=2)]
+    ['3^ + 3i^']
     """
-    raise NotImplementedError("tolmark.evaluate needs the calculator's expression language, "
-                              "which this build does not have yet")
+    return _tolmark.evaluate(text, dim)

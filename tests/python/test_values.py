@@ -216,7 +216,7 @@ def test_division_without_quotient_is_also_zero_division():
     (lambda: 2 / Value("1^", 2), TypeError),
     (lambda: Value("1e308^", 1) * Value("10^", 1), OverflowError),
     (lambda: Value("1e308^ 1e308^", 1), OverflowError),
-    (lambda: tolmark.evaluate("1^ + 2^"), NotImplementedError),
+    (lambda: tolmark.evaluate("1^", dim=5), ValueError),
 ])
 def test_python_errors(call, error):
     with pytest.raises(error):
@@ -231,3 +231,24 @@ def test_no_input_crashes_the_interpreter():
                 str(Value(text, dim))
             except (tolmark.Refused, OverflowError):
                 pass
+
+
+def test_evaluate_gives_the_values_of_the_expression_language():
+    values = tolmark.evaluate("x = 2^ 3i^  # two terms\nx + 1^; -x; 3 * x", dim=2)
+    assert [str(v) for v in values] == [str(Value("3^ 3i^", 2)), str(-Value("2^ 3i^", 2)),
+                                        str(Value("2^ 3i^", 2) * 3)]
+    assert all(v.dim == 2 for v in values)
+    # One statement of one operation gives the operation's own value.
+    assert tolmark.evaluate("3^ 2i^ * 2iv", dim=2) == [Value("3^ 2i^", 2) * Value("2iv", 2)]
+
+
+@pytest.mark.parametrize("text, error, code, field", [
+    ("1^ / 0^", tolmark.DivisionByZero, "divide_by_zero", "operator"),
+    ("1^ + y", tolmark.Refused, "unknown_name", "expression"),
+    ("(1^", tolmark.Refused, "missing_close_parenthesis", "expression"),
+])
+def test_evaluate_raises_at_the_first_failed_statement(text, error, code, field):
+    with pytest.raises(error) as raised:
+        tolmark.evaluate("1^; " + text, dim=2)
+    assert (raised.value.code, raised.value.field) == (code, field)
+    assert raised.value.message.startswith("line 1, column ")
