@@ -35,9 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             all_answered = false;
             if (json.value("line", std::uint64_t{0}) != number)
                 fuzz_fail("an error that does not name its line", answer);
-        } else if (!json.contains("answer") || !json.contains("refused")) {
-            fuzz_fail("an answer without the API's fields", answer);
+            // An error may quote what was typed, cut short: no number of the engine's.
+            continue;
         }
+        if (!json.contains("answer") || !json.contains("refused"))
+            fuzz_fail("an answer without the API's fields", answer);
         check_no_inf_nan(line, answer);
     }
     if (std::getline(answers, answer))
