@@ -266,8 +266,11 @@ function requestFor(operation) {
   return request;
 }
 
-async function post(request) {
-  const response = await fetch(API, {
+const BUSY = 'The calculator is busy or the calculation took too long. Try again in a moment.';
+
+// Posts a JSON request; the response and its JSON body (null when it has none).
+async function postJson(url, request) {
+  const response = await fetch(url, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(request),
@@ -279,8 +282,13 @@ async function post(request) {
   } catch {
     body = null;
   }
+  return { response, body };
+}
+
+async function post(request) {
+  const { response, body } = await postJson(API, request);
   if (!response.ok || !body) {
-    if (response.status === 503) throw new Error('The calculator is busy or the calculation took too long. Try again in a moment.');
+    if (response.status === 503) throw new Error(BUSY);
     throw new Error(body && body.error ? `The calculator could not answer: ${body.error}` : `The calculator could not answer (status ${response.status}).`);
   }
   return body;
@@ -569,21 +577,10 @@ function forgetClearedTape() {
 // --- the Calculation field -------------------------------------------------------------------
 
 async function postEvaluate(request) {
-  const response = await fetch(EVALUATE_API, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(request),
-    cache: 'no-store',
-  });
-  let body = null;
-  try {
-    body = await response.json();
-  } catch {
-    body = null;
-  }
+  const { response, body } = await postJson(EVALUATE_API, request);
   if (response.status === 404) throw new Error('This calculator does not take whole calculations yet.');
   if (!body || (!response.ok && !Array.isArray(body.refusals))) {
-    if (response.status === 503) throw new Error('The calculator is busy or the calculation took too long. Try again in a moment.');
+    if (response.status === 503) throw new Error(BUSY);
     throw new Error(`The calculator could not answer (status ${response.status}).`);
   }
   return body;
