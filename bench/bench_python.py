@@ -39,8 +39,11 @@ def value_product_per_call():
     a = tolmark.Value("1^ 2i^ 3j^ 4k^", 4)
     b = tolmark.Value("2v 1i^ 0.5j^ 3kv", 4)
     calls = 200_000
-    wall = min(timeit.repeat(lambda: a * b, number=calls, repeat=5)) / calls
-    cpu = min(timeit.repeat(lambda: a * b, number=calls, repeat=5, timer=time.process_time))
+    # The statement itself, not a lambda around it: a call of its own would add its cost.
+    names = {"a": a, "b": b}
+    wall = min(timeit.repeat("a * b", globals=names, number=calls, repeat=5)) / calls
+    cpu = min(timeit.repeat("a * b", globals=names, number=calls, repeat=5,
+                            timer=time.process_time))
     return wall, cpu / calls
 
 

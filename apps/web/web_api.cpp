@@ -65,6 +65,17 @@ ParsedBody parse_calculate_body(std::string_view body) {
     return parse_request_object(json);
 }
 
+std::string take_request_field(RequestFields& fields, const std::string& name,
+                               const std::string* text) {
+    std::string* slot = field_by_name(fields, name);
+    if (slot == nullptr)
+        return "unknown field " + quoted_name(name);
+    if (text == nullptr)
+        return "field \"" + name + "\" must be a string";
+    *slot = *text;
+    return field_problem(name, *slot);
+}
+
 ParsedBody parse_request_object(const Json& json) {
     ParsedBody parsed;
     if (!json.is_object()) {
@@ -73,17 +84,8 @@ ParsedBody parse_request_object(const Json& json) {
     }
     RequestFields fields;
     for (const auto& [name, value] : json.items()) {
-        std::string* slot = field_by_name(fields, name);
-        if (slot == nullptr) {
-            parsed.error = "unknown field " + quoted_name(name);
-            return parsed;
-        }
-        if (!value.is_string()) {
-            parsed.error = "field \"" + name + "\" must be a string";
-            return parsed;
-        }
-        *slot = value.get<std::string>();
-        parsed.error = field_problem(name, *slot);
+        const auto* text = value.get_ptr<const std::string*>();
+        parsed.error = take_request_field(fields, name, text);
         if (!parsed.error.empty())
             return parsed;
     }

@@ -41,6 +41,10 @@ ParsedBody parse_calculate_body(std::string_view body);
 // The fields of a request already read as JSON, checked as a body's are: an object of known
 // field names, each a string of one line and not too many terms.
 ParsedBody parse_request_object(const nlohmann::ordered_json& json);
+// One field of such an object: `text` is its string, or null when the value is no string.
+// Stores it in `fields` and returns "", or returns the reason the object is refused.
+std::string take_request_field(RequestFields& fields, const std::string& name,
+                               const std::string* text);
 
 // The 200 answer of a request: computed, or refused with one {"code", "field", "message"} per
 // refusal. A refused answer's "result" is empty and its "memory" the memory it was sent.

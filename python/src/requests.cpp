@@ -1,11 +1,13 @@
 // tolmark.calculate and tolmark.calculate_many: stateless requests by the API's eleven fields,
-// checked and answered by the web API's own functions (without HTTP), their JSON made Python's.
+// checked by the web API's own functions (without HTTP) and answered with its answer object.
 #include <pybind11/stl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "bindings.h"
+#include "tolmark/fields.h"
+#include "tolmark/refusal.h"
 #include "tolmark/request_fields.h"
 #include "web/web_api.h"
 
@@ -23,8 +27,6 @@ namespace tolmark::python {
 namespace py = pybind11;
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // A str as UTF-8; lone surrogates pass as their own bytes, which the calculator then refuses
 // as it refuses any character outside its notation.
@@ -40,24 +42,25 @@ std::string utf8_of(const py::handle& text) {
     return std::string(encoded);
 }
 
-// A request as the API would receive it: a dict becomes an object of its items in order, and
-// a value that is no str becomes null, which the API's checks refuse as no string (a non-str
-// key is named by its str()). Anything but a dict becomes null, which they refuse as no object.
-Json request_json(const py::handle& request) {
+// A request's fields, as the API reads an object of them: a dict's items in order, a value
+// that is no str refused as no string (a non-str key is named by its str()). Anything but a
+// dict is refused as the API refuses a body that is no object.
+ParsedBody read_request(const py::handle& request) {
     if (!py::isinstance<py::dict>(request))
-        return nullptr;
-    Json object = Json::object();
+        return parse_request_object(nullptr);
+    ParsedBody parsed;
+    RequestFields fields;
     for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(request)) {
         const std::string name =
             py::isinstance<py::str>(key) ? utf8_of(key) : std::string(py::str(key));
-        object[name] = py::isinstance<py::str>(value) ? Json(utf8_of(value)) : Json(nullptr);
+        const bool is_text = py::isinstance<py::str>(value);
+        const std::string text = is_text ? utf8_of(value) : std::string();
+        parsed.error = take_request_field(fields, name, is_text ? &text : nullptr);
+        if (!parsed.error.empty())
+            return parsed;
     }
-    return object;
-}
-
-// A request's fields, or the API's reason for refusing it.
-ParsedBody read_request(const py::handle& request) {
-    return parse_request_object(request_json(request));
+    parsed.fields = std::move(fields);
+    return parsed;
 }
 
 py::object checked(PyObject* made) {
@@ -71,59 +74,94 @@ py::object python_text(const std::string& text) {
     return checked(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "replace"));
 }
 
-py::object python_of(const Json& json);
-
-py::object python_list(const Json& array) {
-    py::object list = checked(PyList_New(Py_ssize_t(array.size())));
-    Py_ssize_t i = 0;
-    for (const Json& item : array)
-        PyList_SET_ITEM(list.ptr(), i++, python_of(item).release().ptr());
+template <typename Item, typename Make>
+py::object python_list(const std::vector<Item>& items, Make make) {
+    py::object list = checked(PyList_New(Py_ssize_t(items.size())));
+    for (size_t i = 0; i < items.size(); ++i)
+        PyList_SET_ITEM(list.ptr(), Py_ssize_t(i), make(items[i]).release().ptr());
     return list;
 }
 
-// A key of an answer object: the same few names in every answer, so each is made once (under
-// the GIL) and kept to the end of the process; the cache stays small whatever the keys.
-py::object python_key(const std::string& key) {
-    constexpr size_t most_kept = 64;
+py::object python_texts(const std::vector<std::string>& texts) {
+    return python_list(texts, python_text);
+}
+
+py::object python_components(const std::vector<double>& components) {
+    return python_list(components, [](double x) { return checked(PyFloat_FromDouble(x)); });
+}
+
+// The keys of answer objects: the same few in every answer, so each is made once (under the
+// GIL) and kept to the end of the process.
+py::handle python_key(const char* key) {
     static auto* kept = new std::map<std::string, py::object, std::less<>>();
-    if (const auto found = kept->find(key); found != kept->end())
-        return found->second;
-    py::object made = python_text(key);
-    if (kept->size() < most_kept)
-        kept->emplace(key, made);
+    auto found = kept->find(key);
+    if (found == kept->end())
+        found = kept->emplace(key, checked(PyUnicode_InternFromString(key))).first;
+    return found->second;
+}
+
+void set_item(const py::object& dict, const char* key, const py::object& value) {
+    if (PyDict_SetItem(dict.ptr(), python_key(key).ptr(), value.ptr()) != 0)
+        throw py::error_already_set();
+}
+
+// An answer with the texts made from it off the GIL: the batch answer line and each
+// refusal's message.
+struct Answered {
+    FieldsAnswer answer;
+    std::string line;
+    std::vector<std::string> refusal_messages;
+};
+
+Answered answered(const RequestFields& fields) {
+    Answered made{answer_request(fields), {}, {}};
+    made.line = answer_line(made.answer);
+    for (const Refusal& refusal : made.answer.refusals)
+        made.refusal_messages.push_back(plain_message(refusal));
     return made;
 }
 
-py::object python_dict(const Json& object) {
-    py::object dict = checked(PyDict_New());
-    for (const auto& [key, value] : object.items()) {
-        if (PyDict_SetItem(dict.ptr(), python_key(key).ptr(), python_of(value).ptr()) != 0)
+py::object refusal_dicts(const Answered& made) {
+    py::object list = checked(PyList_New(0));
+    for (size_t i = 0; i < made.answer.refusals.size(); ++i) {
+        const Refusal& refusal = made.answer.refusals[i];
+        py::object entry = checked(PyDict_New());
+        set_item(entry, "code", python_text(std::string(refusal_code_name(refusal.code))));
+        set_item(entry, "field", python_text(std::string(field_info(refusal.field).name)));
+        set_item(entry, "message", python_text(made.refusal_messages[i]));
+        if (PyList_Append(list.ptr(), entry.ptr()) != 0)
             throw py::error_already_set();
     }
+    return list;
+}
+
+py::object vectors_dict(const FieldsAnswer& answer) {
+    py::object dict = checked(PyDict_New());
+    for (const auto& [name, components] : answer.vectors)
+        set_item(dict, name.c_str(), python_components(components));
+    if (!answer.roots.empty())
+        set_item(dict, "roots", python_list(answer.roots, python_components));
     return dict;
 }
 
-// A JSON value as the Python object json.loads would give for it.
-py::object python_of(const Json& json) {
-    using Type = Json::value_t;
-    switch (json.type()) {
-        case Type::boolean:
-            return py::bool_(json.get<bool>());
-        case Type::number_integer:
-            return checked(PyLong_FromLongLong(json.get<std::int64_t>()));
-        case Type::number_unsigned:
-            return checked(PyLong_FromUnsignedLongLong(json.get<std::uint64_t>()));
-        case Type::number_float:
-            return checked(PyFloat_FromDouble(json.get<double>()));
-        case Type::string:
-            return python_text(json.get_ref<const std::string&>());
-        case Type::array:
-            return python_list(json);
-        case Type::object:
-            return python_dict(json);
-        default:  // null; no answer holds binary values
-            return py::none();
-    }
+// The API's answer object (`answer_object`) made straight into Python objects, key for key
+// and in its order; the tests hold the two equal against the web edition's bodies.
+py::object answer_dict(const Answered& made) {
+    const FieldsAnswer& answer = made.answer;
+    py::object dict = checked(PyDict_New());
+    set_item(dict, "answer", python_text(made.line));
+    set_item(dict, "result", python_text(answer.result));
+    set_item(dict, "memory", python_text(answer.memory));
+    set_item(dict, "refused", py::bool_(answer.refused));
+    set_item(dict, "out_of_range", py::bool_(answer.out_of_range));
+    set_item(dict, "messages",
+             python_texts(answer.refused ? made.refusal_messages : answer.shown_lines));
+    set_item(dict, "lines", python_texts(answer.shown_lines));
+    set_item(dict, "refusals", refusal_dicts(made));
+    set_item(dict, "vectors", vectors_dict(answer));
+    if (answer.counter)
+        set_item(dict, "counter", checked(PyFloat_FromDouble(*answer.counter)));
+    return dict;
 }
 
 // Pauses Python's cycle collector while answers are built: they hold no cycles, and the
@@ -155,19 +193,19 @@ py::object calculate_one(const py::handle& request) {
             throw py::type_error(parsed.error);
         throw py::value_error(parsed.error);
     }
-    Json answer;
+    std::optional<Answered> made;
     {
         py::gil_scoped_release unlocked;
-        answer = answer_object(answer_request(*parsed.fields));
+        made = answered(*parsed.fields);
     }
-    return python_of(answer);
+    return answer_dict(*made);
 }
 
 // Answers the well-formed requests of [first, last) on `threads` threads, each taking the
-// next unanswered one; each answer is made the API's object there, off the GIL.
-std::vector<Json> answer_range(const std::vector<ParsedBody>& requests, size_t first, size_t last,
-                               size_t threads) {
-    std::vector<Json> answers(last - first);
+// next unanswered one. Runs without the GIL and touches no Python object.
+std::vector<Answered> answer_range(const std::vector<ParsedBody>& requests, size_t first,
+                                   size_t last, size_t threads) {
+    std::vector<Answered> answers(last - first);
     std::atomic<size_t> next{first};
     std::mutex failure_lock;
     std::exception_ptr failure;  // the first exception of any thread (out of memory)
@@ -175,7 +213,7 @@ std::vector<Json> answer_range(const std::vector<ParsedBody>& requests, size_t f
         try {
             for (size_t i = next++; i < last; i = next++) {
                 if (const auto& fields = requests[i].fields)
-                    answers[i - first] = answer_object(answer_request(*fields));
+                    answers[i - first] = answered(*fields);
             }
         } catch (...) {
             next = last;
@@ -195,9 +233,9 @@ std::vector<Json> answer_range(const std::vector<ParsedBody>& requests, size_t f
     return answers;
 }
 
-// Requests are answered a block at a time, so that the answers of one block are turned into
-// dicts (which needs the GIL) and freed before the next: the memory they take stays that of
-// one block, however long the list.
+// Requests are answered a block at a time: while the dicts of one block are made (which
+// needs the GIL), the threads answer the next. The memory held stays that of two blocks,
+// however long the list.
 constexpr size_t block_size = 4096;
 
 py::list calculate_many(const py::iterable& requests, std::optional<int> threads) {
@@ -208,17 +246,28 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
         read.push_back(read_request(request));
     const size_t wanted =
         threads ? size_t(*threads) : std::max(1u, std::thread::hardware_concurrency());
+    auto block = [&](size_t first) {
+        return std::async(std::launch::async, answer_range, std::cref(read), first,
+                          std::min(read.size(), first + block_size), wanted);
+    };
     const CollectorPause pause;
-    py::list out;
+    py::list out(read.size());
+    std::future<std::vector<Answered>> coming;
+    if (!read.empty())
+        coming = block(0);
     for (size_t first = 0; first < read.size(); first += block_size) {
-        const size_t last = std::min(read.size(), first + block_size);
-        std::vector<Json> answers;
+        std::vector<Answered> answers;
         {
             py::gil_scoped_release unlocked;
-            answers = answer_range(read, first, last, wanted);
+            answers = coming.get();
         }
-        for (size_t i = first; i < last; ++i)
-            out.append(read[i].fields ? python_of(answers[i - first]) : error_dict(read[i].error));
+        if (first + block_size < read.size())
+            coming = block(first + block_size);
+        for (size_t i = first; i < std::min(read.size(), first + block_size); ++i) {
+            py::object entry =
+                read[i].fields ? answer_dict(answers[i - first]) : error_dict(read[i].error);
+            PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), entry.release().ptr());
+        }
     }
     return out;
 }

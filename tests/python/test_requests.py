@@ -117,6 +117,7 @@ def test_calculate_is_the_web_api_answer(web_api):
             assert (status, body) == (400, answer), fields
         else:
             assert (status, body) == (200, answer), fields
+            assert list(body) == list(answer), "the keys in the API's order"
 
 
 def test_calculate_many_threads():
