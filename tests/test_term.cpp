@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "tolmark/opposite_values.h"
@@ -90,6 +92,27 @@ TEST(ReadMagnitude, AcceptsDecimalsAndExponentForm) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(read_magnitude(c.text), c.value) << c.text;
+}
+
+// Short decimals take a quicker path than long ones; both must give exactly the correctly
+// rounded double, as from_chars does.
+TEST(ReadMagnitude, EveryDecimalIsTheCorrectlyRoundedDouble) {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> length(1, 19);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int digits = length(random);
+        const int point = std::uniform_int_distribution<int>(-1, digits)(random);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + digit(random));
+        }
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(read_magnitude(text), expected) << text;
+    }
 }
 
 }  // namespace

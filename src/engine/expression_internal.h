@@ -57,8 +57,18 @@ class Lexer {
     Lexer(std::string_view statement, int first_column, int dim)
         : statement_(statement), first_column_(first_column), dim_(dim) {}
 
-    const Token& peek(size_t ahead = 0);
-    Token next();
+    // Inline: the parser asks for the next token many times for each one it takes.
+    const Token& peek(size_t ahead = 0) {
+        while (buffered_ <= ahead)
+            buffer_[buffered_++] = read_token();
+        return buffer_[ahead];
+    }
+    Token next() {
+        const Token token = peek();
+        buffer_[0] = buffer_[1];
+        --buffered_;
+        return token;
+    }
 
   private:
     std::string_view statement_;

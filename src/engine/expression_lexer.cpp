@@ -1,7 +1,6 @@
 // Splits a statement into tokens; terms are read by the notation's own rules for a value line.
 #include <array>
 #include <string>
-#include <utility>
 
 #include "engine/expression_internal.h"
 #include "tolmark/check_input.h"
@@ -88,30 +87,46 @@ struct WordReading {
 // The Opposite Values a term of the dimension may end with, by dimension.
 constexpr std::array<std::string_view, 4> plain_endings = {"^v", "^vi", "^vij", "^vijk"};
 
-// True for a word that the line rules would take unchanged: a magnitude and then nothing, or
-// a sign, or one component letter of the dimension and a sign. Anything else (capitals, runs
-// of points, a stray "e", a misplaced sign, the text "0") goes through the full rules.
-bool is_plain_term(std::string_view word, int dim) {
+// A word that the line rules would take unchanged, read directly: a magnitude and then
+// nothing (a Counter), or a sign, or one component letter of the dimension and a sign.
+// Nothing for anything else (capitals, runs of points, a stray "e", a misplaced sign, the
+// text "0"), which goes through the full rules.
+std::optional<Term> plain_term(std::string_view word, int dim) {
     const size_t magnitude = magnitude_length(word);
-    if (word == "0" || word.find("..") != std::string_view::npos)
-        return false;
     const std::string_view rest = word.substr(magnitude);
+    if (word == "0" || rest.size() > 2 || word.substr(0, magnitude).find("..") != word.npos)
+        return std::nullopt;
     const std::string_view letters = plain_endings[static_cast<size_t>(dim - 1)];
-    if (rest.empty())
-        return magnitude > 0;
-    if (rest.size() == 1)
-        return rest[0] == '^' || rest[0] == 'v';
-    return rest.size() == 2 && letters.find(rest[0]) >= 2 &&
-           letters.find(rest[0]) != std::string_view::npos && (rest[1] == '^' || rest[1] == 'v');
+    if (rest.size() == 2 && (letters.find(rest[0]) < 2 || letters.find(rest[0]) == word.npos))
+        return std::nullopt;
+    Term term;
+    if (magnitude > 0) {
+        const auto value = read_magnitude(word.substr(0, magnitude));
+        if (!value)
+            return std::nullopt;
+        term.magnitude = *value;
+    } else {
+        term.magnitude = 1.0;
+    }
+    if (rest.empty()) {
+        if (magnitude == 0)
+            return std::nullopt;
+        term.kind = Term::Kind::counter;
+        return term;
+    }
+    const auto opposite = read_opposite(rest);
+    if (!opposite)
+        return std::nullopt;
+    term.sign = opposite->sign;
+    term.component = opposite->component;
+    return term;
 }
 
 WordReading read_word_term(std::string_view word, int dim) {
     WordReading reading;
-    if (is_plain_term(word, dim)) {
-        reading.term = read_term(word);
-        if (reading.term)
-            return reading;
-    }
+    reading.term = plain_term(word, dim);
+    if (reading.term)
+        return reading;
     const std::string text = lowered(word);
     if (!only_notation_chars(text))
         return reading;
@@ -143,23 +158,27 @@ Token word_token(std::string_view word, int column, int dim) {
     return token;
 }
 
-constexpr std::array<std::pair<char, TokenKind>, 8> symbol_tokens = {{
-    {'+', TokenKind::plus},
-    {'-', TokenKind::minus},
-    {'*', TokenKind::star},
-    {'/', TokenKind::slash},
-    {'(', TokenKind::open},
-    {')', TokenKind::close},
-    {',', TokenKind::comma},
-    {'=', TokenKind::equals},
-}};
-
 std::optional<TokenKind> symbol_token(char c) {
-    for (const auto& [symbol, kind] : symbol_tokens) {
-        if (symbol == c)
-            return kind;
+    switch (c) {
+        case '+':
+            return TokenKind::plus;
+        case '-':
+            return TokenKind::minus;
+        case '*':
+            return TokenKind::star;
+        case '/':
+            return TokenKind::slash;
+        case '(':
+            return TokenKind::open;
+        case ')':
+            return TokenKind::close;
+        case ',':
+            return TokenKind::comma;
+        case '=':
+            return TokenKind::equals;
+        default:
+            return std::nullopt;
     }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -192,19 +211,6 @@ Token Lexer::read_token() {
     if (token.kind == TokenKind::term && ++terms_ > max_statement_terms)
         fail_at(ExpressionErrorCode::too_many_terms, column);
     at_ = end;
-    return token;
-}
-
-const Token& Lexer::peek(size_t ahead) {
-    while (buffered_ <= ahead)
-        buffer_[buffered_++] = read_token();
-    return buffer_[ahead];
-}
-
-Token Lexer::next() {
-    const Token token = peek();
-    buffer_[0] = buffer_[1];
-    --buffered_;
     return token;
 }
 

@@ -64,12 +64,12 @@ class Parser {
             return result;
         }
         const int column = peek().column;
-        const Value value = expression();
+        Value value = expression();
         expect_end();
         first_value_ = value.vector;
         if (!assigning) {
             ComponentVector shown;
-            result.texts.push_back(ops_.render(value, shown, column));
+            result.texts.push_back(ops_.render(std::move(value), shown, column));
             result.vectors.push_back(shown);
         }
         return result;
@@ -188,6 +188,7 @@ class Parser {
     Value terms_side_by_side() {
         const int column = peek().column;
         std::vector<Term> terms;
+        terms.reserve(4);  // most values have a term per component at most: one allocation
         while (peek().kind == TokenKind::term)
             terms.push_back(next().term);
         Value value = literal_value(std::move(terms));

@@ -96,6 +96,7 @@ Value literal_value(std::vector<Term> terms) {
 Value vector_value(const ComponentVector& vector, int dim) {
     Value value;
     value.vector = vector;
+    value.terms.reserve(static_cast<size_t>(dim));
     for (int c = 0; c < dim; ++c) {
         if (vector.mags[c] != 0 && is_signed(vector.signs[c]))
             value.terms.push_back(plain_term(vector.mags[c], vector.signs[c], c));
@@ -107,7 +108,9 @@ Value vector_value(const ComponentVector& vector, int dim) {
 }
 
 void ValueOperations::check_deadline(int column) const {
-    if (std::chrono::steady_clock::now() > deadline_)
+    // Without a deadline there is no need to read the clock.
+    if (deadline_ != std::chrono::steady_clock::time_point::max() &&
+        std::chrono::steady_clock::now() > deadline_)
         fail_at(ExpressionErrorCode::timed_out, column);
 }
 
@@ -269,11 +272,11 @@ Value ValueOperations::rotate(const Value& v, const Value& axis, double degrees,
     return result_of(run(request, column), column);
 }
 
-std::string ValueOperations::render(const Value& value, ComponentVector& shown_vector,
+std::string ValueOperations::render(Value&& value, ComponentVector& shown_vector,
                                     int column) const {
     if (!value.shown.empty()) {
         shown_vector = value.shown_vector;
-        return value.shown;
+        return std::move(value.shown);
     }
     ComponentVector rounded = value.vector;
     const Shown shown = show_vector(rounded, dim_);

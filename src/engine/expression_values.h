@@ -54,7 +54,7 @@ class ValueOperations {
     Value rotate(const Value& v, const Value& axis, double degrees, bool roticate,
                  int column) const;
     // The final text of a value, as the calculator shows a result.
-    std::string render(const Value& value, ComponentVector& shown, int column) const;
+    std::string render(Value&& value, ComponentVector& shown, int column) const;
     void check_deadline(int column) const;
 
   private:

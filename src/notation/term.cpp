@@ -1,8 +1,8 @@
 #include "tolmark/term.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -11,7 +11,7 @@ namespace tolmark {
 namespace {
 
 bool is_digit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return c >= '0' && c <= '9';
 }
 
 // Length of the run of digits at `at`.
@@ -20,6 +20,31 @@ size_t digits_at(std::string_view text, size_t at) {
     while (end < text.size() && is_digit(text[end]))
         ++end;
     return end - at;
+}
+
+// The value of a magnitude of at most 15 digits and no exponent, as digits / 10^decimals:
+// both are exact doubles and the division rounds once, so the result is the correctly rounded
+// value that from_chars gives too, at a fraction of its cost. Nothing for any other text.
+std::optional<double> short_decimal(std::string_view text) {
+    constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;  // digits after the point, once there is one
+    for (char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (!is_digit(c) || ++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (count == 0)
+        return std::nullopt;
+    return static_cast<double>(digits) / powers_of_ten[decimals < 0 ? 0 : decimals];
 }
 
 }  // namespace
@@ -45,9 +70,14 @@ size_t magnitude_length(std::string_view term) {
     return exponent_digits == 0 ? i : exponent + exponent_digits;
 }
 
-std::optional<double> read_magnitude(std::string_view text) {
-    if (text.empty() || text == "." || magnitude_length(text) != text.size())
+namespace {
+
+// The value of a text whose magnitude_length is its whole length.
+std::optional<double> magnitude_value(std::string_view text) {
+    if (text.empty() || text == ".")
         return std::nullopt;
+    if (const auto value = short_decimal(text))
+        return value;
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) {
@@ -62,12 +92,28 @@ std::optional<double> read_magnitude(std::string_view text) {
     return value;
 }
 
+bool holds_digit_or_point(std::string_view text) {
+    for (char c : text) {
+        if (is_digit(c) || c == '.')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<double> read_magnitude(std::string_view text) {
+    if (magnitude_length(text) != text.size())
+        return std::nullopt;
+    return magnitude_value(text);
+}
+
 std::optional<Term> read_term(std::string_view text) {
     Term term;
     const std::string_view magnitude_text = text.substr(0, magnitude_length(text));
     if (magnitude_text.empty()) {
         term.magnitude = 1.0;
-    } else if (auto value = read_magnitude(magnitude_text)) {
+    } else if (auto value = magnitude_value(magnitude_text)) {
         term.magnitude = *value;
     } else {
         return std::nullopt;
@@ -75,10 +121,14 @@ std::optional<Term> read_term(std::string_view text) {
 
     // The Opposite Value is what follows the magnitude once every digit and point is
     // removed (2i3^ is 2i^).
-    std::string rest;
-    for (char c : text.substr(magnitude_text.size())) {
-        if (!is_digit(c) && c != '.')
-            rest += c;
+    std::string_view rest = text.substr(magnitude_text.size());
+    std::string kept;
+    if (holds_digit_or_point(rest)) {
+        for (char c : rest) {
+            if (!is_digit(c) && c != '.')
+                kept += c;
+        }
+        rest = kept;
     }
     if (rest.empty()) {
         term.kind = Term::Kind::counter;
