@@ -9,17 +9,25 @@ namespace tolmark::detail {
 
 namespace {
 
-bool is_letter(char c) {
+constexpr bool is_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool is_digit(char c) {
+constexpr bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Characters of a term or a name.
+// Characters of a term or a name, as a table: the reader asks for every character.
+constexpr std::array<bool, 256> word_chars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = is_letter(static_cast<char>(c)) ||
+                                        is_digit(static_cast<char>(c)) || c == '.' || c == '^';
+    return table;
+}();
+
 bool is_word_char(char c) {
-    return is_letter(c) || is_digit(c) || c == '.' || c == '^';
+    return word_chars[static_cast<unsigned char>(c)];
 }
 
 bool is_blank(char c) {

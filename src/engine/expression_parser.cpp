@@ -122,8 +122,10 @@ class Parser {
         while (peek().kind == TokenKind::plus || peek().kind == TokenKind::minus) {
             const Token op = next();
             const Value right = product();
-            value = op.kind == TokenKind::plus ? ops_.add(std::move(value), right, op.column)
-                                               : ops_.subtract(std::move(value), right, op.column);
+            if (op.kind == TokenKind::plus)
+                ops_.add_to(value, right, op.column);
+            else
+                ops_.subtract_from(value, right, op.column);
         }
         return value;
     }

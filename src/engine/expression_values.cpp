@@ -114,7 +114,7 @@ void ValueOperations::check_deadline(int column) const {
         fail_at(ExpressionErrorCode::timed_out, column);
 }
 
-Value ValueOperations::add(Value a, const Value& b, int column) const {
+void ValueOperations::add_to(Value& a, const Value& b, int column) const {
     // No deadline here: a statement's sums are bounded by its count of terms.
     // The "+" operation adds every term in order into one sum of doubles.
     for (const Term& term : b.terms)
@@ -124,7 +124,6 @@ Value ValueOperations::add(Value a, const Value& b, int column) const {
     a.counter.reset();
     a.shown.clear();
     check_in_range(a.vector, dim_, column);
-    return a;
 }
 
 Value ValueOperations::opposite(Value a) const {
@@ -137,8 +136,8 @@ Value ValueOperations::opposite(Value a) const {
     return a;
 }
 
-Value ValueOperations::subtract(Value a, const Value& b, int column) const {
-    return add(std::move(a), opposite(b), column);
+void ValueOperations::subtract_from(Value& a, const Value& b, int column) const {
+    add_to(a, opposite(b), column);
 }
 
 Answer ValueOperations::run(Request& request, int column) const {

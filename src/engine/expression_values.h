@@ -42,8 +42,9 @@ class ValueOperations {
         : dim_(dim), deadline_(deadline) {}
 
     int dimension() const { return dim_; }
-    Value add(Value a, const Value& b, int column) const;
-    Value subtract(Value a, const Value& b, int column) const;
+    // In place: a sum of many terms grows one value.
+    void add_to(Value& a, const Value& b, int column) const;
+    void subtract_from(Value& a, const Value& b, int column) const;
     Value opposite(Value a) const;
     Value multiply(Value a, Value b, int column) const;
     Value divide(Value operand, Value divisor, int column) const;
