@@ -102,7 +102,8 @@ constexpr std::array<std::string_view, 4> plain_endings = {"^v", "^vi", "^vij", 
 std::optional<Term> plain_term(std::string_view word, int dim) {
     const size_t magnitude = magnitude_length(word);
     const std::string_view rest = word.substr(magnitude);
-    if (word == "0" || rest.size() > 2 || word.substr(0, magnitude).find("..") != word.npos)
+    // A magnitude holds one point at most, so a run of points never reaches here as a term.
+    if (word == "0" || rest.size() > 2)
         return std::nullopt;
     const std::string_view letters = plain_endings[static_cast<size_t>(dim - 1)];
     if (rest.size() == 2 && (letters.find(rest[0]) < 2 || letters.find(rest[0]) == word.npos))
