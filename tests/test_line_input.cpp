@@ -37,6 +37,28 @@ TEST(LineInput, HistoryFileFollowsTheStateFolder) {
     }
 }
 
+// The expression prompt's history sits beside the dialogue's, by the same rule.
+TEST(LineInput, ExpressionHistoryLivesBesideTheDialogues) {
+    struct Case {
+        const char* xdg_state_home;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/s", "/h", "/s/tolmark/expression_history"},
+        {nullptr, "/h/", "/h/.local/state/tolmark/expression_history"},
+        {"relative", "relative", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(expression_history_file(c.xdg_state_home, c.home), c.expected);
+        const std::string dialogue = history_file(c.xdg_state_home, c.home);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(dialogue.substr(0, dialogue.rfind('/')),
+                      c.expected.substr(0, c.expected.rfind('/')));
+        }
+    }
+}
+
 // Tab completes to the names the prompt shows, never to another spelling of them.
 TEST(LineInput, OperationNamesAreTheCanonicalNamesTheDialogueTakes) {
     const std::vector<std::string> names = console_operation_names();

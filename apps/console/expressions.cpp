@@ -1,10 +1,12 @@
-// The console's expression options: -e, -f and --dim.
+// The console's expression options: -e, -f, -x and --dim.
 #include "console/expressions.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "console/expression_prompt.h"
 #include "tolmark/expression.h"
 
 namespace tolmark {
@@ -47,6 +49,18 @@ bool run_source(const Source& source, ExpressionContext& context, std::ostream& 
     return all_passed;
 }
 
+// The words of a bad usage, or nothing.
+std::optional<std::string> usage_refusal(const ExpressionRun& run) {
+    if (run.inputs.empty() && !run.prompt)
+        return "--dim needs -e, -f or -x";
+    const bool reads_standard_input =
+        std::find(run.inputs.begin(), run.inputs.end(), std::pair<char, std::string>{'f', "-"}) !=
+        run.inputs.end();
+    if (run.prompt && reads_standard_input)
+        return "-x and -f - both read standard input";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<CommandLineOption> expression_options(ExpressionRun& run) {
@@ -60,7 +74,9 @@ std::vector<CommandLineOption> expression_options(ExpressionRun& run) {
         {"--expression", 'e', "EXPR", "evaluate the expression EXPR (repeatable)", input_of('e')},
         {"--file", 'f', "FILE", "evaluate the expressions of FILE (-: standard input)",
          input_of('f')},
-        {"--dim", 0, "N", "the dimension of -e and -f, 1 to 4 (default 3)",
+        {"--expressions", 'x', "", "open the expression prompt (Ctrl-D ends it)",
+         store_flag(run.prompt)},
+        {"--dim", 0, "N", "the dimension of -e, -f and -x, 1 to 4 (default 3)",
          [&run](const std::string& value) -> std::optional<std::string> {
              run.dimension_given = true;
              return store_whole_number(run.dimension, 1, 4)(value);
@@ -70,8 +86,8 @@ std::vector<CommandLineOption> expression_options(ExpressionRun& run) {
 
 int run_expression_options(const ExpressionRun& run, const std::string& name, std::istream& in,
                            std::ostream& out, std::ostream& err) {
-    if (run.inputs.empty()) {
-        err << name << ": --dim needs -e or -f; try '" << name << " --help'\n";
+    if (const auto refused = usage_refusal(run)) {
+        err << name << ": " << *refused << "; try '" << name << " --help'\n";
         return 2;
     }
     ExpressionContext context;
@@ -86,6 +102,8 @@ int run_expression_options(const ExpressionRun& run, const std::string& name, st
         }
         all_passed = run_source(*source, context, out, err) && all_passed;
     }
+    if (run.prompt)
+        all_passed = run_expression_prompt(context, in, out, err) && all_passed;
     out.flush();
     return all_passed ? 0 : 1;
 }

@@ -11,10 +11,11 @@
 
 namespace tolmark {
 
-// What -e, -f and --dim asked for, in the order given.
+// What -e, -f, -x and --dim asked for; -e and -f in the order given.
 struct ExpressionRun {
     unsigned long dimension = 3;
     bool dimension_given = false;
+    bool prompt = false;                               // -x
     std::vector<std::pair<char, std::string>> inputs;  // 'e' or 'f' with its argument
 };
 
@@ -23,11 +24,13 @@ std::vector<CommandLineOption> expression_options(ExpressionRun& run);
 
 // True when the options ask for expressions rather than the dialogue.
 inline bool asks_for_expressions(const ExpressionRun& run) {
-    return !run.inputs.empty() || run.dimension_given;
+    return !run.inputs.empty() || run.dimension_given || run.prompt;
 }
 
 // Evaluates every -e and -f in order: each result on `out`, each error on `err` as
-// NAME:LINE:COLUMN: message. Exit status 0, 1 when a statement failed, 2 for bad usage.
+// NAME:LINE:COLUMN: message. Then, with -x, the expression prompt on `in`, which keeps their
+// variables and ans. Exit status 0, 1 when a statement failed (also at the prompt), 2 for bad
+// usage (-x with -f -, which would both read `in`).
 int run_expression_options(const ExpressionRun& run, const std::string& name, std::istream& in,
                            std::ostream& out, std::ostream& err);
 

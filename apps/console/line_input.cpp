@@ -130,14 +130,41 @@ void use_terminal_locale() {
 
 // ---- The line editor ----------------------------------------------------------------------
 
-// libedit's editor and history for one terminal session. The prompt is printed by the
-// dialogue as its own line, so the editor's own prompt stays empty and the screen reads as a
-// piped run does.
+// The typed start of a name completed as far as the names that begin with it agree; when they
+// part, the candidates listed below the line.
+unsigned char complete_word(EditLine* editor, std::string_view typed,
+                            const std::vector<std::string>& names) {
+    std::vector<std::string> matches;
+    for (const std::string& name : names)
+        if (name.compare(0, typed.size(), typed) == 0)
+            matches.push_back(name);
+    if (matches.empty())
+        return CC_ERROR;
+    size_t shared = matches.front().size();
+    for (const std::string& name : matches) {
+        const auto [a, b] = std::mismatch(name.begin(), name.end(), matches.front().begin(),
+                                          matches.front().begin() + shared);
+        shared = static_cast<size_t>(a - name.begin());
+    }
+    if (shared > typed.size()) {
+        el_insertstr(editor, matches.front().substr(typed.size(), shared - typed.size()).c_str());
+        return CC_REFRESH;
+    }
+    if (matches.size() == 1)
+        return CC_NORM;  // already complete
+    std::string list;
+    for (const std::string& name : matches)
+        list += (list.empty() ? "\n" : "  ") + name;
+    list += '\n';
+    std::fputs(list.c_str(), stdout);
+    return CC_REDISPLAY;
+}
+
+// libedit's editor and history for one terminal session.
 class LineEditor {
   public:
-    explicit LineEditor(std::vector<std::string> operation_names)
-        : names_(std::move(operation_names)),
-          history_path_(history_file(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
+    LineEditor(std::string prompt, std::string history_path)
+        : prompt_(std::move(prompt)), history_path_(std::move(history_path)) {
         use_terminal_locale();
         editor_ = el_init("tolmark", stdin, stdout, stderr);
         history_ = history_init();
@@ -147,14 +174,14 @@ class LineEditor {
         history(history_, &event, H_SETSIZE, static_cast<int>(history_limit));
         history(history_, &event, H_SETUNIQUE, 1);
         el_set(editor_, EL_EDITOR, "emacs");
-        el_set(editor_, EL_PROMPT, empty_prompt);
-        el_set(editor_, EL_HIST, history, history_);
         el_set(editor_, EL_CLIENTDATA, this);
+        el_set(editor_, EL_PROMPT, show_prompt);
+        el_set(editor_, EL_HIST, history, history_);
         el_set(editor_, EL_GETCFN, read_typed_character);
         // Restores the terminal around signals: Ctrl-Z, a resumed job, a resized window.
         el_set(editor_, EL_SIGNAL, 1);
         // The wide call: the narrow one copies the name and the help text and never frees them.
-        el_wset(editor_, EL_ADDFN, L"tolmark-complete", L"Complete an operation name", complete);
+        el_wset(editor_, EL_ADDFN, L"tolmark-complete", L"Complete a name", complete);
         el_set(editor_, EL_BIND, "^I", "tolmark-complete", nullptr);
         if (!history_path_.empty())
             for (const std::string& entry : read_history(history_path_))
@@ -174,11 +201,11 @@ class LineEditor {
 
     bool ready() const { return editor_ != nullptr && history_ != nullptr; }
 
-    TypedLine read(bool offer_operation_names) {
-        // The prompt sits in the dialogue's output buffer; it must reach the screen before
+    TypedLine read(const Completer& completer) {
+        // What was printed before sits in the output buffer; it must reach the screen before
         // the editor takes over the terminal.
         std::cout.flush();
-        offering_names_ = offer_operation_names;
+        completer_ = &completer;
         interrupt_typed = 0;
         struct sigaction catch_interrupt {};
         struct sigaction previous {};
@@ -193,6 +220,7 @@ class LineEditor {
         const char* text = el_gets(editor_, &count);
         if (catching)
             sigaction(SIGINT, &previous, nullptr);
+        completer_ = nullptr;
 
         if (text != nullptr && count > 0)
             return {LineStatus::line, take_line(text, count)};
@@ -207,7 +235,13 @@ class LineEditor {
     }
 
   private:
-    static const char* empty_prompt(EditLine*) { return ""; }
+    static LineEditor& of(EditLine* editor) {
+        void* data = nullptr;
+        el_get(editor, EL_CLIENTDATA, &data);
+        return *static_cast<LineEditor*>(data);
+    }
+
+    static const char* show_prompt(EditLine* editor) { return of(editor).prompt_.c_str(); }
 
     std::string take_line(const char* text, int count) {
         std::string line(text, static_cast<size_t>(count));
@@ -234,57 +268,34 @@ class LineEditor {
         write_history(history_path_, entries);
     }
 
-    // Tab: at the operation prompt, completes the typed start of an operation name as far as
-    // it is shared, and lists the candidates when it can go no further; elsewhere a tab is
-    // typed as itself (a separator between terms).
+    // Tab: what the reader's completer chooses, or a tab typed as itself.
     static unsigned char complete(EditLine* editor, int) {
-        void* data = nullptr;
-        el_get(editor, EL_CLIENTDATA, &data);
-        const auto* self = static_cast<const LineEditor*>(data);
-        if (!self->offering_names_) {
+        const LineEditor& self = of(editor);
+        const LineInfo* line = el_line(editor);
+        const std::string_view before(line->buffer,
+                                      static_cast<size_t>(line->cursor - line->buffer));
+        std::optional<CompletionChoice> choice;
+        if (self.completer_ != nullptr && *self.completer_)
+            choice = (*self.completer_)(before);
+        if (!choice) {
             el_insertstr(editor, "\t");
             return CC_REFRESH;
         }
-        const LineInfo* line = el_line(editor);
-        const std::string typed(line->buffer, line->cursor);
-        std::vector<std::string> matches;
-        for (const std::string& name : self->names_)
-            if (name.compare(0, typed.size(), typed) == 0)
-                matches.push_back(name);
-        if (matches.empty())
-            return CC_ERROR;
-        size_t shared = matches.front().size();
-        for (const std::string& name : matches) {
-            const auto [a, b] = std::mismatch(name.begin(), name.end(), matches.front().begin(),
-                                              matches.front().begin() + shared);
-            shared = static_cast<size_t>(a - name.begin());
-        }
-        if (shared > typed.size()) {
-            el_insertstr(editor,
-                         matches.front().substr(typed.size(), shared - typed.size()).c_str());
-            return CC_REFRESH;
-        }
-        if (matches.size() == 1)
-            return CC_NORM;  // already complete
-        std::string list;
-        for (const std::string& name : matches)
-            list += (list.empty() ? "\n" : "  ") + name;
-        list += '\n';
-        std::fputs(list.c_str(), stdout);
-        return CC_REDISPLAY;
+        const size_t length = std::min(choice->word_length, before.size());
+        return complete_word(editor, before.substr(before.size() - length), choice->names);
     }
 
-    std::vector<std::string> names_;
+    std::string prompt_;
     std::string history_path_;
-    std::vector<std::string> added_;  // the lines typed in this run, for the history file
-    bool offering_names_ = false;
+    std::vector<std::string> added_;        // the lines typed in this run, for the history file
+    const Completer* completer_ = nullptr;  // while a line is read
     EditLine* editor_ = nullptr;
     History* history_ = nullptr;
 };
 
 }  // namespace
 
-std::string history_file(const char* xdg_state_home, const char* home) {
+std::string state_file(const char* xdg_state_home, const char* home, std::string_view name) {
     std::string folder;
     if (is_absolute(xdg_state_home))
         folder = xdg_state_home;
@@ -296,24 +307,50 @@ std::string history_file(const char* xdg_state_home, const char* home) {
         folder.pop_back();
     if (!is_absolute(xdg_state_home))
         folder += "/.local/state";
-    return folder + "/tolmark/history";
+    return folder + "/tolmark/" + std::string(name);
+}
+
+std::string history_file(const char* xdg_state_home, const char* home) {
+    return state_file(xdg_state_home, home, "history");
+}
+
+std::string expression_history_file(const char* xdg_state_home, const char* home) {
+    return state_file(xdg_state_home, home, "expression_history");
+}
+
+EditedLineSource terminal_line_source(std::string prompt, std::string history_path) {
+    if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1)
+        return {};
+    // Shared by the copies of the source; released with the last, when libedit also hands the
+    // terminal back in its original mode and the history is saved.
+    auto editor = std::make_shared<LineEditor>(std::move(prompt), std::move(history_path));
+    if (!editor->ready())
+        return {};
+    return [editor](const Completer& complete) { return editor->read(complete); };
+}
+
+TypedLine read_plain_line(std::istream& in) {
+    TypedLine typed;
+    if (std::getline(in, typed.text))
+        typed.status = LineStatus::line;
+    return typed;
 }
 
 LineSource console_line_source(std::istream& in, std::vector<std::string> operation_names) {
-    if (&in == &std::cin && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {
-        // Shared by the copies of the source; released with the last, when libedit also hands
-        // the terminal back in its original mode and the history is saved.
-        auto editor = std::make_shared<LineEditor>(std::move(operation_names));
-        if (editor->ready())
-            return [editor](bool offer_operation_names) {
-                return editor->read(offer_operation_names);
-            };
-    }
-    return [&in](bool) {
-        TypedLine typed;
-        if (std::getline(in, typed.text))
-            typed.status = LineStatus::line;
-        return typed;
+    EditedLineSource edited;
+    if (&in == &std::cin)
+        edited = terminal_line_source(
+            "", history_file(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+    if (!edited)
+        return [&in](bool) { return read_plain_line(in); };
+    // The prompt is printed by the dialogue as its own line, so the editor's own prompt stays
+    // empty and the screen reads as a piped run does.
+    const Completer operation_name = [names = std::move(operation_names)](std::string_view typed) {
+        return std::optional<CompletionChoice>({typed.size(), names});
+    };
+    const Completer tab_typed = [](std::string_view) { return std::optional<CompletionChoice>(); };
+    return [edited, operation_name, tab_typed](bool offer_operation_names) {
+        return edited(offer_operation_names ? operation_name : tab_typed);
     };
 }
 

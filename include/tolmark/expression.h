@@ -29,6 +29,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,9 @@ struct ExpressionContext {
 constexpr int max_expression_depth = 256;
 constexpr size_t max_statement_bytes = 64 * 1024;
 constexpr int max_statement_terms = 10'000;
+
+// The functions' names, as written: root, roots, dot, cross, rotate, roticate.
+std::span<const std::string_view> expression_function_names();
 
 // Evaluates every statement of the text in order; a failed statement changes nothing and the
 // next one still runs. Empty statements and comments give no result.

@@ -193,7 +193,7 @@ std::optional<TokenKind> symbol_token(char c) {
 }  // namespace
 
 bool is_function_name(std::string_view name) {
-    for (std::string_view function : {"root", "roots", "dot", "cross", "rotate", "roticate"}) {
+    for (std::string_view function : expression_function_names()) {
         if (name == function)
             return true;
     }
@@ -224,3 +224,13 @@ Token Lexer::read_token() {
 }
 
 }  // namespace tolmark::detail
+
+namespace tolmark {
+
+std::span<const std::string_view> expression_function_names() {
+    static constexpr std::array<std::string_view, 6> names = {"root",  "roots",  "dot",
+                                                              "cross", "rotate", "roticate"};
+    return names;
+}
+
+}  // namespace tolmark

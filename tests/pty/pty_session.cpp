@@ -51,6 +51,7 @@ const std::string operation_prompt =
 const std::string operator_prompt = "\nInput operator: \n";
 const std::string operand_prompt = "\n Input operand: \n";
 const std::string finished = "Calculator Finished\n";
+const std::string prompt = "> ";  // the expression prompt's
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -80,6 +81,9 @@ struct TemporaryFolder {
         return {{"HOME", (path / "home").string()}, {"XDG_STATE_HOME", (path / "state").string()}};
     }
     std::filesystem::path history() const { return path / "state" / "tolmark" / "history"; }
+    std::filesystem::path expression_history() const {
+        return path / "state" / "tolmark" / "expression_history";
+    }
 };
 
 void set_environment(const Environment& environment) {
@@ -103,7 +107,8 @@ struct Session {
     size_t seen = 0;       // expectations are searched for after this point
     bool ended = false;
 
-    Session(const std::string& executable, bool piped_output, const Environment& environment) {
+    Session(const std::string& executable, bool piped_output, const Environment& environment,
+            const std::vector<std::string>& arguments = {}) {
         int pipe_fds[2] = {-1, -1};
         if (piped_output && pipe(pipe_fds) != 0)
             throw Failure("pipe failed");
@@ -121,7 +126,11 @@ struct Session {
             }
             setenv("TERM", "xterm", 1);
             set_environment(environment);
-            execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv = {const_cast<char*>(executable.c_str())};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(executable.c_str(), argv.data());
             _exit(127);
         }
         output = master;
@@ -215,8 +224,8 @@ struct Session {
         type(keys);
     }
 
-    // Waits for the end of the output and the child's normal exit.
-    void expect_end() {
+    // Waits for the end of the output and the child's exit with `expected_status`.
+    void expect_end(int expected_status = 0) {
         close(slave);
         slave = -1;
         const auto deadline = Clock::now() + time_limit;
@@ -227,7 +236,7 @@ struct Session {
         if (waitpid(pid, &status, 0) != pid)
             throw Failure("waitpid failed");
         ended = true;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status)
             throw Failure("the program did not exit normally, status " + std::to_string(status) +
                           "\n--- output so far ---\n" + screen + terminal);
     }
@@ -568,6 +577,93 @@ void batch_at_terminal(const std::string& executable) {
         throw Failure("the notice does not name the program: " + line);
 }
 
+// The expression prompt (-x): results as -e prints them, a variable and ans across lines, an
+// error's caret under its column (the prompt "> " counted), Ctrl-C throwing a half-typed line
+// away, Tab completing function and variable names; Ctrl-D ends the run, with status 1 as a
+// statement failed.
+void expression_prompt(const std::string& executable) {
+    TemporaryFolder folder;
+    Session run(executable, false, folder.environment(), {"-x"});
+    run.answer(prompt, "x = 2^ 3i^" + enter_key);
+    run.answer(prompt, "x * 2^" + enter_key);
+    run.expect("x * 2^\n4^ + 6jv\n");
+    run.answer(prompt, "ans + 1^" + enter_key);
+    run.expect("ans + 1^\n5^ + 6jv\n");
+    // The error is at column 6, the "*": under it, past the two columns of the prompt.
+    run.answer(prompt, "1^ + * 2^" + enter_key);
+    run.expect("1^ + * 2^\n       ^\nexpected a value: *\n");
+    // Were "1^ + 2" kept, the next line would read "1^ + 23^".
+    run.answer(prompt, "1^ + 2" + ctrl_c_key);
+    run.answer("^C\n" + prompt, "3^" + enter_key);
+    run.expect("3^\n3^\n");
+    // "cr" is "cross" alone; "ro" is shared by four names, listed; "roo" goes on to "root".
+    run.answer(prompt, "cr" + tab_key + "(1^, 1i^)" + enter_key);
+    run.expect("\n1j^\n");
+    run.answer(prompt, "ro" + tab_key);
+    run.expect("\nroot  roots  rotate  roticate\n");
+    run.wait_for_editor();
+    run.type("o" + tab_key + "(4^, 2)" + enter_key);
+    run.expect("\n2^\n");
+    run.answer(prompt, "speed = 5^" + enter_key);
+    run.answer(prompt, "sp" + tab_key + " * 2" + enter_key);
+    run.expect("\n10^\n");
+    run.answer(prompt, "an" + tab_key + " * x" + enter_key);
+    run.expect("\n20^ + 30j^\n");
+    run.answer(prompt, ctrl_d_key);
+    run.expect_end(1);
+}
+
+// The prompt's history has a file of its own beside the dialogue's; a second run brings back
+// the lines of the first with Up, and adds its own. --dim sets the prompt's dimension.
+void expression_history(const std::string& executable) {
+    TemporaryFolder folder;
+    {
+        Session first(executable, false, folder.environment(), {"-x"});
+        first.answer(prompt, "x = 3^" + enter_key);
+        first.answer(prompt, enter_key);  // an empty line: nothing to keep
+        first.answer(prompt, "3^ + 4^" + enter_key);
+        first.expect("\n7^\n");
+        first.answer(prompt, ctrl_d_key);
+        first.expect_end();
+    }
+    expect_private_file(folder.expression_history());
+    expect_lines(folder.expression_history(), {"x = 3^", "3^ + 4^"});
+    if (std::filesystem::exists(folder.history()))
+        throw Failure("the prompt wrote to the dialogue's history");
+    {
+        Session second(executable, false, folder.environment(), {"--dim", "2", "-x"});
+        second.answer(prompt, up_key + enter_key);
+        second.expect("3^ + 4^\n7^\n");
+        second.answer(prompt, "rotate(1^, 0^, 90)" + enter_key);
+        second.expect("\n1i^\n");
+        second.answer(prompt, ctrl_d_key);
+        second.expect_end();
+    }
+    expect_lines(folder.expression_history(), {"x = 3^", "3^ + 4^", "rotate(1^, 0^, 90)"});
+}
+
+// -x typed at a terminal with the output going to a pipe: no editor and no prompt, the lines
+// answered as piped ones are, errors in the FILE:LINE:COLUMN form; no history written.
+void expression_prompt_piped_output(const std::string& executable) {
+    TemporaryFolder folder;
+    Session run(executable, true, folder.environment(), {"-x"});
+    run.type("1^ + 1^\r");
+    run.expect("2^\n");
+    run.type("1^ +\r");
+    const auto deadline = Clock::now() + time_limit;
+    while (run.terminal.find("<stdin>:2:5: expected a value\r\n") == std::string::npos) {
+        if (Clock::now() >= deadline)
+            throw Failure("no error on the terminal; it shows:\n" + run.terminal);
+        run.read_some(Clock::now() + std::chrono::milliseconds(20));
+    }
+    run.type(ctrl_d_key);
+    run.expect_end(1);
+    if (run.screen != "2^\n" || run.terminal.find("> ") != std::string::npos)
+        throw Failure("unexpected output:\n" + run.screen + "\non the terminal:\n" + run.terminal);
+    if (std::filesystem::exists(folder.path / "state"))
+        throw Failure("a history was written without the editor");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -582,6 +678,9 @@ int main(int argc, char** argv) {
         {"history_unavailable", history_unavailable},
         {"terminal_input_piped_output", terminal_input_piped_output},
         {"batch_at_terminal", batch_at_terminal},
+        {"expression_prompt", expression_prompt},
+        {"expression_history", expression_history},
+        {"expression_prompt_piped_output", expression_prompt_piped_output},
     };
     if (argc != 3 || scenarios.count(argv[1]) == 0) {
         std::fprintf(stderr, "usage: pty_session SCENARIO EXECUTABLE\n");
