@@ -224,13 +224,3 @@ Token Lexer::read_token() {
 }
 
 }  // namespace tolmark::detail
-
-namespace tolmark {
-
-std::span<const std::string_view> expression_function_names() {
-    static constexpr std::array<std::string_view, 6> names = {"root",  "roots",  "dot",
-                                                              "cross", "rotate", "roticate"};
-    return names;
-}
-
-}  // namespace tolmark

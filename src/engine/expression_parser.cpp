@@ -27,6 +27,14 @@ constexpr std::array<FunctionInfo, 6> functions = {{
     {"roticate", 3, LastArgument::degrees},
 }};
 
+// The names alone, in the table's order.
+constexpr std::array<std::string_view, functions.size()> function_names = [] {
+    std::array<std::string_view, functions.size()> names{};
+    for (size_t i = 0; i < functions.size(); ++i)
+        names[i] = functions[i].name;
+    return names;
+}();
+
 const FunctionInfo* find_function(std::string_view name) {
     for (const FunctionInfo& info : functions) {
         if (info.name == name)
@@ -318,3 +326,11 @@ StatementResult evaluate_statement(Lexer& lexer, const ValueOperations& ops,
 }
 
 }  // namespace tolmark::detail
+
+namespace tolmark {
+
+std::span<const std::string_view> expression_function_names() {
+    return detail::function_names;
+}
+
+}  // namespace tolmark
