@@ -95,40 +95,19 @@ struct WordReading {
 // The Opposite Values a term of the dimension may end with, by dimension.
 constexpr std::array<std::string_view, 4> plain_endings = {"^v", "^vi", "^vij", "^vijk"};
 
-// A word that the line rules would take unchanged, read directly: a magnitude and then
-// nothing (a Counter), or a sign, or one component letter of the dimension and a sign.
-// Nothing for anything else (capitals, runs of points, a stray "e", a misplaced sign, the
-// text "0"), which goes through the full rules.
+// A word that the line rules would take unchanged, read at once: a magnitude and then nothing
+// (a Counter), or a sign, or one component letter of the dimension and a sign. Nothing for
+// anything else (capitals, runs of points, a stray "e", a misplaced sign, the text "0"), which
+// goes through the full rules.
 std::optional<Term> plain_term(std::string_view word, int dim) {
-    const size_t magnitude = magnitude_length(word);
-    const std::string_view rest = word.substr(magnitude);
+    const std::string_view rest = word.substr(magnitude_length(word));
     // A magnitude holds one point at most, so a run of points never reaches here as a term.
     if (word == "0" || rest.size() > 2)
         return std::nullopt;
     const std::string_view letters = plain_endings[static_cast<size_t>(dim - 1)];
     if (rest.size() == 2 && (letters.find(rest[0]) < 2 || letters.find(rest[0]) == word.npos))
         return std::nullopt;
-    Term term;
-    if (magnitude > 0) {
-        const auto value = read_magnitude(word.substr(0, magnitude));
-        if (!value)
-            return std::nullopt;
-        term.magnitude = *value;
-    } else {
-        term.magnitude = 1.0;
-    }
-    if (rest.empty()) {
-        if (magnitude == 0)
-            return std::nullopt;
-        term.kind = Term::Kind::counter;
-        return term;
-    }
-    const auto opposite = read_opposite(rest);
-    if (!opposite)
-        return std::nullopt;
-    term.sign = opposite->sign;
-    term.component = opposite->component;
-    return term;
+    return read_term(word);
 }
 
 WordReading read_word_term(std::string_view word, int dim) {
