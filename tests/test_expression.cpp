@@ -151,6 +151,9 @@ TEST(Expression, AnsVariablesCommentsAndSeparators) {
         // Between steps the value keeps every digit; only the final one is rounded.
         {1, "x = 1^ / 3; x * 3", "= | 1^"},
         {1, "x = 0.000004^; x + x + x", "= | 1e-05^"},
+        // The example of the header.
+        {3, "x = 2^ 3i^   # a value of two terms\nx * 2j^; -ans + 1^; root(4^, 2)",
+         "= | 6^ + 4iv | 5v + 4i^ | 2^"},
     });
 }
 
