@@ -92,6 +92,9 @@ class Parser {
     const ExpressionContext& context_;
     int depth_ = 0;
     ComponentVector first_value_ = cleared_vector();
+    // The storage of a value already added into a sum, taken by the next value written: a sum
+    // of many terms then allocates for its own terms only.
+    std::vector<Term> spare_terms_;
 
     const Token& peek(size_t ahead = 0) { return lexer_.peek(ahead); }
     Token next() { return lexer_.next(); }
@@ -129,11 +132,12 @@ class Parser {
         Value value = product();
         while (peek().kind == TokenKind::plus || peek().kind == TokenKind::minus) {
             const Token op = next();
-            const Value right = product();
+            Value right = product();
             if (op.kind == TokenKind::plus)
                 ops_.add_to(value, right, op.column);
             else
                 ops_.subtract_from(value, right, op.column);
+            spare_terms_ = std::move(right.terms);
         }
         return value;
     }
@@ -197,7 +201,8 @@ class Parser {
 
     Value terms_side_by_side() {
         const int column = peek().column;
-        std::vector<Term> terms;
+        std::vector<Term> terms = std::move(spare_terms_);
+        terms.clear();
         terms.reserve(4);  // most values have a term per component at most: one allocation
         while (peek().kind == TokenKind::term)
             terms.push_back(next().term);
