@@ -115,12 +115,24 @@ void ValueOperations::check_deadline(int column) const {
 }
 
 void ValueOperations::add_to(Value& a, const Value& b, int column) const {
+    add_terms(a, b, false, column);
+}
+
+void ValueOperations::subtract_from(Value& a, const Value& b, int column) const {
+    add_terms(a, b, true, column);
+}
+
+// a - b is a plus the opposite of b: b's terms with every sign turned.
+void ValueOperations::add_terms(Value& a, const Value& b, bool turning, int column) const {
     // No deadline here: a statement's sums are bounded by its count of terms.
     // The "+" operation adds every term in order into one sum of doubles.
-    for (const Term& term : b.terms)
+    for (Term term : b.terms) {
+        if (turning)
+            term.sign = turned(term.sign);
         add_term(a.vector, term.magnitude, term.sign, term.component);
+        a.terms.push_back(term);
+    }
     a.vector.single.fill(false);
-    a.terms.insert(a.terms.end(), b.terms.begin(), b.terms.end());
     a.counter.reset();
     a.shown.clear();
     check_in_range(a.vector, dim_, column);
@@ -134,10 +146,6 @@ Value ValueOperations::opposite(Value a) const {
     a.counter.reset();
     a.shown.clear();
     return a;
-}
-
-void ValueOperations::subtract_from(Value& a, const Value& b, int column) const {
-    add_to(a, opposite(b), column);
 }
 
 Answer ValueOperations::run(Request& request, int column) const {

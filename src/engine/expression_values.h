@@ -62,6 +62,7 @@ class ValueOperations {
     int dim_;
     std::chrono::steady_clock::time_point deadline_;
 
+    void add_terms(Value& a, const Value& b, bool turning, int column) const;
     Answer run(Request& request, int column) const;
     Value result_of(Answer&& answer, int column) const;
 };
