@@ -84,6 +84,7 @@ bool is_zero_divisor(const std::vector<Term>& divisor) {
 
 void terms_of_components(std::span<const double> components, std::vector<Term>& terms) {
     terms.clear();
+    terms.reserve(components.size());
     for (size_t c = 0; c < components.size(); ++c) {
         if (components[c] != 0)
             terms.push_back(

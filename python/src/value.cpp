@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "bindings.h"
 #include "calculator.h"
@@ -32,10 +33,10 @@ double finite_number(double number) {
     return number;
 }
 
-Value value_or_raise(const Outcome& outcome) {
+Value value_or_raise(Outcome&& outcome) {
     if (outcome.failure != Failure::none)
         raise_failure(outcome);
-    return outcome.value;
+    return std::move(outcome.value);
 }
 
 Value from_text(const std::string& text, int dim) {
@@ -58,9 +59,8 @@ Value from_components(const std::vector<double>& components, int dim) {
 Value by_number(const Value& value, double number, bool dividing) {
     finite_number(number);
     const std::vector<Term> counter{counter_term(number)};
-    const Outcome outcome = dividing ? divide(counter, value.terms, value.dim)
-                                     : multiply(counter, value.terms, value.dim);
-    const Value result = value_or_raise(outcome);
+    Value result = value_or_raise(dividing ? divide(counter, value.terms, value.dim)
+                                           : multiply(counter, value.terms, value.dim));
     return number < 0 ? opposite(result) : result;
 }
 
