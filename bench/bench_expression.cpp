@@ -1,9 +1,11 @@
 // What reading an expression adds to the engine: a statement of one operation beside
-// `calculate` of the same request, measured in one run, and a sum of 1,000 terms.
+// `calculate` of the same request, measured in one run, and a sum of 1,000 terms (target:
+// under 100 us).
 //
 //   build/bench/bench_expression
 //
-// Prints the ratio of the one-operation statement to `calculate` at the end.
+// Prints at the end the ratio of the one-operation statement to `calculate` (target: at most
+// 1.5), to `calculate` with the terms read from text in each round, and to a whole request.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -129,9 +131,9 @@ int main(int argc, char** argv) {
             std::printf("%s: %.2f\n", what, a->second / b->second);
     };
     ratio("BM_ExpressionOneOperation", "BM_CalculateOneOperation",
-          "one-operation statement / calculate on terms read beforehand");
+          "one-operation statement / calculate on terms read beforehand (target <= 1.5)");
     ratio("BM_ExpressionOneOperation", "BM_ReadAndCalculateOneOperation",
-          "one-operation statement / calculate with its terms read from text (target <= 1.5)");
+          "one-operation statement / calculate with its terms read from text");
     ratio("BM_ExpressionOneOperation", "BM_AnswerRequestOneOperation",
           "one-operation statement / batch request read and answered");
     benchmark::Shutdown();
