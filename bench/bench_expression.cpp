@@ -45,10 +45,7 @@ BENCHMARK(BM_CalculateOneOperation);
 // terms are: the least the engine does for a request given as text.
 void BM_ReadAndCalculateOneOperation(benchmark::State& state) {
     for (auto _ : state) {
-        Request request;
-        request.operation = Operation::multiply;
-        request.operator_terms = read_terms({"3^", "2i^"}).terms;
-        request.operand_terms = read_terms({"2jv", "1^"}).terms;
+        const Request request = product_request();
         Session session;
         session.dimension = 3;
         benchmark::DoNotOptimize(calculate(request, session));

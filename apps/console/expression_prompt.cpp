@@ -67,24 +67,23 @@ PromptErrorReport file_report(std::ostream& err) {
     };
 }
 
-// Evaluates one line; true when every statement of it succeeded.
-bool run_prompt_line(const std::string& typed, int line_number, ExpressionContext& context,
-                     const PromptErrorReport& report, std::ostream& out) {
+}  // namespace
+
+bool print_statements(std::string_view text, ExpressionContext& context,
+                      const std::function<void(const ExpressionError&)>& report,
+                      std::ostream& out) {
     bool all_passed = true;
-    for (const StatementResult& result : evaluate(typed, context)) {
+    for (const StatementResult& result : evaluate(text, context)) {
         if (result.error) {
-            out.flush();
-            report(typed, line_number, *result.error);
+            out.flush();  // the results before an error show before it
+            report(*result.error);
             all_passed = false;
         } else if (!result.texts.empty()) {
             out << result.text() << '\n';
         }
     }
-    out.flush();  // each line answered as it comes, also to a program on the other end
     return all_passed;
 }
-
-}  // namespace
 
 bool run_prompt_lines(ExpressionContext& context, const std::function<TypedLine()>& read,
                       const PromptErrorReport& report, std::ostream& out) {
@@ -97,7 +96,11 @@ bool run_prompt_lines(ExpressionContext& context, const std::function<TypedLine(
         if (typed.status == LineStatus::interrupted)
             continue;
         ++line_number;
-        all_passed = run_prompt_line(typed.text, line_number, context, report, out) && all_passed;
+        const auto report_here = [&](const ExpressionError& error) {
+            report(typed.text, line_number, error);
+        };
+        all_passed = print_statements(typed.text, context, report_here, out) && all_passed;
+        out.flush();  // each line answered as it comes, also to a program on the other end
     }
 }
 

@@ -24,6 +24,11 @@ inline constexpr std::string_view expression_prompt_text = "> ";
 bool run_expression_prompt(ExpressionContext& context, std::istream& in, std::ostream& out,
                            std::ostream& err);
 
+// Evaluates the statements of `text` with `context`: each result on `out`, each error through
+// `report` (after the results before it are flushed). True when every statement succeeded.
+bool print_statements(std::string_view text, ExpressionContext& context,
+                      const std::function<void(const ExpressionError&)>& report, std::ostream& out);
+
 // ---- Its parts ----------------------------------------------------------------------------
 
 // How an error of a line is shown: the line as typed, its number (from 1) and the error.

@@ -35,18 +35,11 @@ std::optional<Source> read_source(char option, const std::string& argument, std:
 // Evaluates one source; true when every statement succeeded.
 bool run_source(const Source& source, ExpressionContext& context, std::ostream& out,
                 std::ostream& err) {
-    bool all_passed = true;
-    for (const StatementResult& result : evaluate(source.text, context)) {
-        if (result.error) {
-            out.flush();
-            err << source.name << ':' << result.error->line << ':' << result.error->column << ": "
-                << result.error->message << '\n';
-            all_passed = false;
-        } else if (!result.texts.empty()) {
-            out << result.text() << '\n';
-        }
-    }
-    return all_passed;
+    const auto report = [&](const ExpressionError& error) {
+        err << source.name << ':' << error.line << ':' << error.column << ": " << error.message
+            << '\n';
+    };
+    return print_statements(source.text, context, report, out);
 }
 
 // The words of a bad usage, or nothing.
