@@ -63,11 +63,16 @@ PromptErrorReport caret_report(std::ostream& err) {
 // An error of piped lines, as -f - gives it.
 PromptErrorReport file_report(std::ostream& err) {
     return [&err](std::string_view, int line_number, const ExpressionError& error) {
-        err << "<stdin>:" << line_number << ':' << error.column << ": " << error.message << '\n';
+        print_located_error(err, "<stdin>", line_number, error);
     };
 }
 
 }  // namespace
+
+void print_located_error(std::ostream& err, std::string_view name, int line,
+                         const ExpressionError& error) {
+    err << name << ':' << line << ':' << error.column << ": " << error.message << '\n';
+}
 
 bool print_statements(std::string_view text, ExpressionContext& context,
                       const std::function<void(const ExpressionError&)>& report,

@@ -24,6 +24,10 @@ inline constexpr std::string_view expression_prompt_text = "> ";
 bool run_expression_prompt(ExpressionContext& context, std::istream& in, std::ostream& out,
                            std::ostream& err);
 
+// An error as NAME:LINE:COLUMN: message, the form of compilers and other GNU tools.
+void print_located_error(std::ostream& err, std::string_view name, int line,
+                         const ExpressionError& error);
+
 // Evaluates the statements of `text` with `context`: each result on `out`, each error through
 // `report` (after the results before it are flushed). True when every statement succeeded.
 bool print_statements(std::string_view text, ExpressionContext& context,

@@ -36,8 +36,7 @@ std::optional<Source> read_source(char option, const std::string& argument, std:
 bool run_source(const Source& source, ExpressionContext& context, std::ostream& out,
                 std::ostream& err) {
     const auto report = [&](const ExpressionError& error) {
-        err << source.name << ':' << error.line << ':' << error.column << ": " << error.message
-            << '\n';
+        print_located_error(err, source.name, error.line, error);
     };
     return print_statements(source.text, context, report, out);
 }
