@@ -202,9 +202,6 @@ class LineEditor {
     bool ready() const { return editor_ != nullptr && history_ != nullptr; }
 
     TypedLine read(const Completer& completer) {
-        // What was printed before sits in the output buffer; it must reach the screen before
-        // the editor takes over the terminal.
-        std::cout.flush();
         completer_ = &completer;
         interrupt_typed = 0;
         struct sigaction catch_interrupt {};
@@ -216,6 +213,10 @@ class LineEditor {
         const bool catching = previous.sa_handler != SIG_IGN;
         if (catching)
             sigaction(SIGINT, &catch_interrupt, nullptr);
+        // What was printed before (the prompt) sits in the output buffer; it must reach the
+        // screen before the editor takes over the terminal, and only once Ctrl-C is caught:
+        // a key typed as soon as the prompt shows must not end the run.
+        std::cout.flush();
         int count = 0;
         const char* text = el_gets(editor_, &count);
         if (catching)
