@@ -115,4 +115,38 @@ TEST(ReadMagnitude, EveryDecimalIsTheCorrectlyRoundedDouble) {
     }
 }
 
+// A common term is read in one pass; it must give what the full rules give: the magnitude as
+// read_magnitude reads it, then nothing (a Counter) or the Opposite Value that follows.
+TEST(ReadShortTerm, AgreesWithTheFullRules) {
+    std::mt19937 random(20261216);
+    const std::string pieces[] = {"0", "1", "7", "25", "0.5", ".", "e", "E3", "-", "+",
+                                  "^", "v", "i", "j", "k", "x", "123456789", "9"};
+    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> count(1, 5);
+    int read = 0;
+    for (int i = 0; i < 50000; ++i) {
+        std::string text;
+        for (int n = count(random); n > 0; --n)
+            text += pieces[piece(random)];
+        const std::optional<Term> term = read_short_term(text);
+        if (!term)
+            continue;
+        ++read;
+        const size_t length = magnitude_length(text);
+        ASSERT_EQ(read_magnitude(text.substr(0, length)), term->magnitude) << text;
+        const std::string rest = text.substr(length);
+        ASSERT_EQ(term->is_counter(), rest.empty()) << text;
+        if (!rest.empty()) {
+            const auto opposite = read_opposite(rest);
+            ASSERT_TRUE(opposite) << text;
+            EXPECT_EQ(opposite->sign, term->sign) << text;
+            EXPECT_EQ(opposite->component, term->component) << text;
+        }
+        const std::optional<Term> full = read_term(text);
+        ASSERT_TRUE(full) << text;
+        EXPECT_EQ(full->magnitude, term->magnitude) << text;
+    }
+    EXPECT_GT(read, 1000);  // the pieces make many terms of the common shape
+}
+
 }  // namespace

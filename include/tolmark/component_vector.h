@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "tolmark/sign.h"
@@ -28,7 +29,7 @@ ComponentVector working_vector();
 ComponentVector& add_term(ComponentVector& vector, double magnitude, Sign sign, int component);
 
 // Every value term added into a cleared vector; Counters are skipped.
-ComponentVector accumulate_terms(const std::vector<Term>& terms);
+ComponentVector accumulate_terms(std::span<const Term> terms);
 
 // The signed sum of two vectors over the first `dim` components.
 ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVector& second,

@@ -146,27 +146,30 @@ Token word_token(std::string_view word, int column, int dim) {
     return token;
 }
 
-std::optional<TokenKind> symbol_token(char c) {
-    switch (c) {
-        case '+':
-            return TokenKind::plus;
-        case '-':
-            return TokenKind::minus;
-        case '*':
-            return TokenKind::star;
-        case '/':
-            return TokenKind::slash;
-        case '(':
-            return TokenKind::open;
-        case ')':
-            return TokenKind::close;
-        case ',':
-            return TokenKind::comma;
-        case '=':
-            return TokenKind::equals;
-        default:
-            return std::nullopt;
-    }
+// The token of each symbol character; `end` for every other character.
+constexpr std::array<TokenKind, 256> symbol_kinds = [] {
+    std::array<TokenKind, 256> table{};
+    table.fill(TokenKind::end);
+    table['+'] = TokenKind::plus;
+    table['-'] = TokenKind::minus;
+    table['*'] = TokenKind::star;
+    table['/'] = TokenKind::slash;
+    table['('] = TokenKind::open;
+    table[')'] = TokenKind::close;
+    table[','] = TokenKind::comma;
+    table['='] = TokenKind::equals;
+    return table;
+}();
+
+// A word of the common shape ("2i^", "0.5v", "3") read at once, when it is a term of the
+// dimension; nothing sends it the long way, through the line rules.
+std::optional<Term> short_term(std::string_view word, int dim) {
+    if (word == "0")  // the line rules have their own reading of a lone 0
+        return std::nullopt;
+    const auto term = read_short_term(word);
+    if (!term || term->component >= dim)
+        return std::nullopt;
+    return term;
 }
 
 }  // namespace
@@ -180,22 +183,35 @@ bool is_function_name(std::string_view name) {
 }
 
 Token Lexer::read_token() {
-    while (at_ < statement_.size() && is_blank(statement_[at_]))
+    const size_t size = statement_.size();
+    while (at_ < size && is_blank(statement_[at_]))
         ++at_;
     const int column = first_column_ + static_cast<int>(at_);
-    if (at_ >= statement_.size())
+    if (at_ >= size)
         return {TokenKind::end, column, {}, {}};
     const char c = statement_[at_];
-    if (auto kind = symbol_token(c))
-        return {*kind, column, statement_.substr(at_++, 1), {}};
+    if (const TokenKind kind = symbol_kinds[static_cast<unsigned char>(c)];
+        kind != TokenKind::end)
+        return {kind, column, statement_.substr(at_++, 1), {}};
     if (!is_word_char(c)) {
         // Only a printable character is quoted back; any other byte could garble the message.
         const bool printable = c > ' ' && c < 127;
         fail_at(ExpressionErrorCode::unexpected_character, column,
                 printable ? statement_.substr(at_, 1) : std::string_view{});
     }
-    const size_t end = word_end(statement_, at_);
-    Token token = word_token(statement_.substr(at_, end - at_), column, dim_);
+    size_t end = at_ + 1;
+    while (end < size && is_word_char(statement_[end]))
+        ++end;
+    // A sign goes on with the word only after an exponent's "e" ("2.5e-3i^"), which a short
+    // term never ends with.
+    const std::optional<Term> term = short_term(statement_.substr(at_, end - at_), dim_);
+    Token token;
+    if (term) {
+        token = {TokenKind::term, column, statement_.substr(at_, end - at_), *term};
+    } else {
+        end = word_end(statement_, at_);
+        token = word_token(statement_.substr(at_, end - at_), column, dim_);
+    }
     if (token.kind == TokenKind::term && ++terms_ > max_statement_terms)
         fail_at(ExpressionErrorCode::too_many_terms, column);
     at_ = end;

@@ -63,7 +63,7 @@ class Parser {
                 fail_at(Code::roots_not_alone, peek().column);
             const int column = peek().column;
             next();
-            const Arguments arguments = call_arguments(*find_function("roots"), column);
+            Arguments arguments = call_arguments(*find_function("roots"), column);
             expect_end();
             Roots roots = ops_.roots(arguments.values[0], arguments.power, column);
             result.texts = std::move(roots.texts);
@@ -92,9 +92,6 @@ class Parser {
     const ExpressionContext& context_;
     int depth_ = 0;
     ComponentVector first_value_ = cleared_vector();
-    // The storage of a value already added into a sum, taken by the next value written: a sum
-    // of many terms then allocates for its own terms only.
-    std::vector<Term> spare_terms_;
 
     const Token& peek(size_t ahead = 0) { return lexer_.peek(ahead); }
     Token next() { return lexer_.next(); }
@@ -137,7 +134,6 @@ class Parser {
                 ops_.add_to(value, right, op.column);
             else
                 ops_.subtract_from(value, right, op.column);
-            spare_terms_ = std::move(right.terms);
         }
         return value;
     }
@@ -147,9 +143,8 @@ class Parser {
         while (peek().kind == TokenKind::star || peek().kind == TokenKind::slash) {
             const Token op = next();
             Value right = unary();
-            value = op.kind == TokenKind::star
-                        ? ops_.multiply(std::move(value), std::move(right), op.column)
-                        : ops_.divide(std::move(value), std::move(right), op.column);
+            value = op.kind == TokenKind::star ? ops_.multiply(value, right, op.column)
+                                               : ops_.divide(value, right, op.column);
         }
         return value;
     }
@@ -160,7 +155,9 @@ class Parser {
             Nesting nesting(*this, token.column);
             next();
             Value value = unary();
-            return token.kind == TokenKind::minus ? ops_.opposite(std::move(value)) : value;
+            if (token.kind == TokenKind::minus)
+                ops_.turn_over(value);
+            return value;
         }
         Value value = primary();
         const TokenKind following = peek().kind;
@@ -201,12 +198,10 @@ class Parser {
 
     Value terms_side_by_side() {
         const int column = peek().column;
-        std::vector<Term> terms = std::move(spare_terms_);
-        terms.clear();
-        terms.reserve(4);  // most values have a term per component at most: one allocation
+        Value value;
         while (peek().kind == TokenKind::term)
-            terms.push_back(next().term);
-        Value value = literal_value(std::move(terms));
+            value.terms.push_back(next().term);
+        make_literal(value);
         if (!in_range(value.vector, ops_.dimension()))
             fail_out_of_range(column);
         return value;
@@ -218,12 +213,12 @@ class Parser {
         if (token.text == "ans") {
             if (!context_.ans)
                 fail_at(Code::no_previous_result, token.column);
-            return vector_value(*context_.ans, ops_.dimension());
+            return vector_value(*context_.ans);
         }
         const auto found = context_.variables.find(std::string(token.text));
         if (found == context_.variables.end())
             fail_at(Code::unknown_name, token.column, token.text);
-        return vector_value(found->second, ops_.dimension());
+        return vector_value(found->second);
     }
 
     Value call(const Token name) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "operations/multiply.h"
 #include "operations/products.h"
 #include "operations/roots.h"
 #include "operations/shown.h"
@@ -28,10 +29,10 @@ Term counter_term(double magnitude) {
 }
 
 // The Operator of "*" and "/": a bare number standing alone is their Counter.
-std::vector<Term> operator_terms(Value&& value) {
+std::vector<Term> operator_terms(const Value& value) {
     if (value.counter)
         return {counter_term(*value.counter)};
-    return std::move(value.terms);
+    return value.terms.to_vector();
 }
 
 bool near(double exact, double rounded) {
@@ -45,7 +46,7 @@ void set_signed(ComponentVector& vector, int component, double value) {
 
 // The Root operation rounds the roots it shows. A calculation that goes on takes the same root
 // unrounded: the one of the exact roots that rounds to it.
-ComponentVector unrounded_root(const ComponentVector& shown, const std::vector<Term>& terms,
+ComponentVector unrounded_root(const ComponentVector& shown, std::span<const Term> terms,
                                int power, int dim) {
     const ComponentVector target = root_target(terms);
     if (dim <= 2) {
@@ -80,8 +81,8 @@ void check_in_range(const ComponentVector& vector, int dim, int column) {
 
 }  // namespace
 
-Value literal_value(std::vector<Term> terms) {
-    Value value;
+void make_literal(Value& value) {
+    const std::span<Term> terms = value.terms.span();
     if (terms.size() == 1 && terms[0].is_counter())
         value.counter = terms[0].magnitude;
     for (Term& term : terms) {
@@ -89,22 +90,25 @@ Value literal_value(std::vector<Term> terms) {
             term = plain_term(term.magnitude, Sign::up);
     }
     value.vector = accumulate_terms(terms);
-    value.terms = std::move(terms);
+}
+
+Value vector_value(const ComponentVector& vector) {
+    Value value;
+    value.vector = vector;
     return value;
 }
 
-Value vector_value(const ComponentVector& vector, int dim) {
-    Value value;
-    value.vector = vector;
-    value.terms.reserve(static_cast<size_t>(dim));
-    for (int c = 0; c < dim; ++c) {
+void spell_out(Value& value) {
+    if (!value.terms.empty())
+        return;
+    const ComponentVector& vector = value.vector;
+    for (int c = 0; c < 4; ++c) {
         if (vector.mags[c] != 0 && is_signed(vector.signs[c]))
             value.terms.push_back(plain_term(vector.mags[c], vector.signs[c], c));
     }
     // A line is never empty: zero is written 0^.
     if (value.terms.empty())
         value.terms.push_back(plain_term(0, Sign::up));
-    return value;
 }
 
 void ValueOperations::check_deadline(int column) const {
@@ -114,19 +118,21 @@ void ValueOperations::check_deadline(int column) const {
         fail_at(ExpressionErrorCode::timed_out, column);
 }
 
-void ValueOperations::add_to(Value& a, const Value& b, int column) const {
+void ValueOperations::add_to(Value& a, Value& b, int column) const {
     add_terms(a, b, false, column);
 }
 
-void ValueOperations::subtract_from(Value& a, const Value& b, int column) const {
+void ValueOperations::subtract_from(Value& a, Value& b, int column) const {
     add_terms(a, b, true, column);
 }
 
 // a - b is a plus the opposite of b: b's terms with every sign turned.
-void ValueOperations::add_terms(Value& a, const Value& b, bool turning, int column) const {
+void ValueOperations::add_terms(Value& a, Value& b, bool turning, int column) const {
     // No deadline here: a statement's sums are bounded by its count of terms.
     // The "+" operation adds every term in order into one sum of doubles.
-    for (Term term : b.terms) {
+    spell_out(a);
+    spell_out(b);
+    for (Term term : b.terms.span()) {
         if (turning)
             term.sign = turned(term.sign);
         add_term(a.vector, term.magnitude, term.sign, term.component);
@@ -138,14 +144,14 @@ void ValueOperations::add_terms(Value& a, const Value& b, bool turning, int colu
     check_in_range(a.vector, dim_, column);
 }
 
-Value ValueOperations::opposite(Value a) const {
-    for (Term& term : a.terms)
+void ValueOperations::turn_over(Value& a) const {
+    spell_out(a);  // zero turns over to 0v, which the operations read as written
+    for (Term& term : a.terms.span())
         term.sign = turned(term.sign);
     for (Sign& sign : a.vector.signs)
         sign = turned(sign);
     a.counter.reset();
     a.shown.clear();
-    return a;
 }
 
 Answer ValueOperations::run(Request& request, int column) const {
@@ -165,29 +171,39 @@ Value ValueOperations::result_of(Answer&& answer, int column) const {
             continue;
         if (shown.out_of_range)
             fail_out_of_range(column);
-        Value value = vector_value(shown.unrounded, dim_);
+        Value value = vector_value(shown.unrounded);
         value.shown = std::move(shown.text);
         value.shown_vector = shown.vector;
         return value;
     }
-    return vector_value(answer.result, dim_);
+    return vector_value(answer.result);
 }
 
-Value ValueOperations::multiply(Value a, Value b, int column) const {
-    Request request;
-    request.operation = Operation::multiply;
-    request.operator_terms = operator_terms(std::move(a));
-    request.operand_terms = std::move(b.terms);
-    return result_of(run(request, column), column);
+// The "*" operation's own product of the terms, without a request around it: a product in the
+// middle of a statement is never shown, so nothing is rendered until the statement ends.
+Value ValueOperations::multiply(Value& a, Value& b, int column) const {
+    check_deadline(column);
+    spell_out(a);
+    spell_out(b);
+    const Term counter = counter_term(a.counter.value_or(0));
+    const std::span<const Term> operator_terms =
+        a.counter ? std::span<const Term>(&counter, 1) : a.terms.span();
+    const auto product = multiply_terms(operator_terms, b.terms.span(), dim_, deadline_);
+    if (!product)
+        fail_at(ExpressionErrorCode::timed_out, column);
+    check_in_range(*product, dim_, column);
+    return vector_value(*product);
 }
 
-Value ValueOperations::divide(Value operand, Value divisor, int column) const {
+Value ValueOperations::divide(Value& operand, Value& divisor, int column) const {
     if (divisor.counter ? *divisor.counter == 0 : is_zero(divisor.vector))
         refuse_at(engine_refusal(EngineCondition::divide_by_zero, Field::operator_terms), column);
     Request request;
+    spell_out(operand);
+    spell_out(divisor);
     request.operation = Operation::divide;
-    request.operator_terms = operator_terms(std::move(divisor));
-    request.operand_terms = std::move(operand.terms);
+    request.operator_terms = operator_terms(divisor);
+    request.operand_terms = operand.terms.to_vector();
     Answer answer = run(request, column);
     for (const Shown& shown : answer.shown) {
         if (shown.kind == Shown::Kind::line)  // the equations have no solution
@@ -196,16 +212,17 @@ Value ValueOperations::divide(Value operand, Value divisor, int column) const {
     return result_of(std::move(answer), column);
 }
 
-Roots ValueOperations::roots(const Value& x, std::string_view power, int column) const {
+Roots ValueOperations::roots(Value& x, std::string_view power, int column) const {
+    spell_out(x);
     if (dim_ > 3 && x.terms.size() > 1)
         refuse_at(engine_refusal(EngineCondition::r4_root_of_several_terms, Field::expression),
                   column);
-    const PowerCheck check = check_power(power, x.terms, dim_);
+    const PowerCheck check = check_power(power, x.terms.span(), dim_);
     if (check.refusal)
         refuse_at(*check.refusal, column);
     Request request;
     request.operation = Operation::root;
-    request.expression = x.terms;
+    request.expression = x.terms.to_vector();
     request.power = check.power;
     const Answer answer = run(request, column);
     Roots roots;
@@ -220,7 +237,8 @@ Roots ValueOperations::roots(const Value& x, std::string_view power, int column)
         roots.shown.push_back(shown.vector);
     }
     if (!roots.texts.empty()) {
-        roots.first_unrounded = unrounded_root(roots.first_unrounded, x.terms, check.power, dim_);
+        roots.first_unrounded =
+            unrounded_root(roots.first_unrounded, x.terms.span(), check.power, dim_);
         return roots;
     }
     for (const Shown& shown : answer.shown) {
@@ -235,46 +253,52 @@ Roots ValueOperations::roots(const Value& x, std::string_view power, int column)
     return roots;
 }
 
-Value ValueOperations::root(const Value& x, std::string_view power, int column) const {
+Value ValueOperations::root(Value& x, std::string_view power, int column) const {
     const Roots all = roots(x, power, column);
-    Value value = vector_value(all.first_unrounded, dim_);
+    Value value = vector_value(all.first_unrounded);
     value.shown = all.texts.front();
     value.shown_vector = all.shown.front();
     return value;
 }
 
-Value ValueOperations::dot(const Value& a, const Value& b, int column) const {
+Value ValueOperations::dot(Value& a, Value& b, int column) const {
     check_deadline(column);
+    spell_out(a);
+    spell_out(b);
     // What the Dot operation computes, as a value on the plain component.
-    const double dot = dot_product_of(a.terms, b.terms);
+    const double dot = dot_product_of(a.terms.span(), b.terms.span());
     if (!std::isfinite(dot))
         fail_out_of_range(column);
     ComponentVector vector = cleared_vector();
     vector.mags[0] = std::fabs(dot);
     vector.signs[0] = sign_of(dot);
-    return vector_value(vector, dim_);
+    return vector_value(vector);
 }
 
-Value ValueOperations::cross(const Value& a, const Value& b, int column) const {
+Value ValueOperations::cross(Value& a, Value& b, int column) const {
     if (dim_ < 3)
         refuse_at(engine_refusal(EngineCondition::cross_below_r3, Field::operator_terms), column);
+    spell_out(a);
+    spell_out(b);
     Request request;
     request.operation = Operation::cross;
-    request.operator_terms = a.terms;
-    request.operand_terms = b.terms;
+    request.operator_terms = a.terms.to_vector();
+    request.operand_terms = b.terms.to_vector();
     return result_of(run(request, column), column);
 }
 
-Value ValueOperations::rotate(const Value& v, const Value& axis, double degrees, bool roticate,
+Value ValueOperations::rotate(Value& v, Value& axis, double degrees, bool roticate,
                               int column) const {
     if (dim_ < 2)
         refuse_at(engine_refusal(EngineCondition::rotation_below_r2, Field::value), column);
     if (dim_ >= 3 && is_zero(axis.vector))
         refuse_at(engine_refusal(EngineCondition::zero_axis, Field::axis), column);
+    spell_out(v);
+    spell_out(axis);
     Request request;
     request.operation = roticate ? Operation::rotication : Operation::rotation;
-    request.axis = axis.terms;
-    request.value = v.terms;
+    request.axis = axis.terms.to_vector();
+    request.value = v.terms.to_vector();
     request.degrees = degrees;
     return result_of(run(request, column), column);
 }

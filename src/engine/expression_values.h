@@ -2,7 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,44 @@
 
 namespace tolmark::detail {
 
-// A value: its terms (as written, for a value read from the text; one per signed component
-// otherwise), the exact vector they sum to, and, for a bare number standing alone, the Counter.
+// The terms of a value: up to four in place, since most values have a term per component at
+// most and a statement should not allocate for them; more go to the heap.
+class TermList {
+  public:
+    void push_back(const Term& term) {
+        if (size_ < in_place_.size()) {
+            in_place_[size_++] = term;
+            return;
+        }
+        if (size_ == in_place_.size() && heap_.empty())
+            heap_.assign(in_place_.begin(), in_place_.end());
+        heap_.push_back(term);
+        ++size_;
+    }
+    void clear() {
+        size_ = 0;
+        heap_.clear();
+    }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::span<Term> span() { return {size_ > in_place_.size() ? heap_.data() : in_place_.data(), size_}; }
+    std::span<const Term> span() const {
+        return {size_ > in_place_.size() ? heap_.data() : in_place_.data(), size_};
+    }
+    std::vector<Term> to_vector() const { return {span().begin(), span().end()}; }
+
+  private:
+    std::array<Term, 4> in_place_;
+    size_t size_ = 0;
+    std::vector<Term> heap_;
+};
+
+// A value: the exact vector, its terms, and, for a bare number standing alone, the Counter.
+// A value read from the text keeps its terms as written (the operations take every term in
+// order). A computed value has none until an operation asks for them (spell_out): one per
+// signed component.
 struct Value {
-    std::vector<Term> terms;
+    TermList terms;
     ComponentVector vector = cleared_vector();
     std::optional<double> counter;
     // The engine's text of this value when it is exactly what an operation showed.
@@ -23,10 +59,13 @@ struct Value {
 };
 
 // A value read from terms side by side; a bare number is that many times the plain unit.
-Value literal_value(std::vector<Term> terms);
+void make_literal(Value& value);
 
 // A computed vector as a value.
-Value vector_value(const ComponentVector& vector, int dim);
+Value vector_value(const ComponentVector& vector);
+
+// Gives a computed value its terms, one per signed component ("0^" for zero).
+void spell_out(Value& value);
 
 // Every root the Root operation shows, with their texts.
 struct Roots {
@@ -43,17 +82,16 @@ class ValueOperations {
 
     int dimension() const { return dim_; }
     // In place: a sum of many terms grows one value.
-    void add_to(Value& a, const Value& b, int column) const;
-    void subtract_from(Value& a, const Value& b, int column) const;
-    Value opposite(Value a) const;
-    Value multiply(Value a, Value b, int column) const;
-    Value divide(Value operand, Value divisor, int column) const;
-    Roots roots(const Value& x, std::string_view power, int column) const;
-    Value root(const Value& x, std::string_view power, int column) const;
-    Value dot(const Value& a, const Value& b, int column) const;
-    Value cross(const Value& a, const Value& b, int column) const;
-    Value rotate(const Value& v, const Value& axis, double degrees, bool roticate,
-                 int column) const;
+    void add_to(Value& a, Value& b, int column) const;
+    void subtract_from(Value& a, Value& b, int column) const;
+    void turn_over(Value& a) const;
+    Value multiply(Value& a, Value& b, int column) const;
+    Value divide(Value& operand, Value& divisor, int column) const;
+    Roots roots(Value& x, std::string_view power, int column) const;
+    Value root(Value& x, std::string_view power, int column) const;
+    Value dot(Value& a, Value& b, int column) const;
+    Value cross(Value& a, Value& b, int column) const;
+    Value rotate(Value& v, Value& axis, double degrees, bool roticate, int column) const;
     // The final text of a value, as the calculator shows a result.
     std::string render(Value&& value, ComponentVector& shown, int column) const;
     void check_deadline(int column) const;
@@ -62,7 +100,7 @@ class ValueOperations {
     int dim_;
     std::chrono::steady_clock::time_point deadline_;
 
-    void add_terms(Value& a, const Value& b, bool turning, int column) const;
+    void add_terms(Value& a, Value& b, bool turning, int column) const;
     Answer run(Request& request, int column) const;
     Value result_of(Answer&& answer, int column) const;
 };

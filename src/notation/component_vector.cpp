@@ -30,7 +30,7 @@ ComponentVector& add_term(ComponentVector& v, double magnitude, Sign sign, int c
     return v;
 }
 
-ComponentVector accumulate_terms(const std::vector<Term>& terms) {
+ComponentVector accumulate_terms(std::span<const Term> terms) {
     ComponentVector vector = cleared_vector();
     for (const Term& term : terms) {
         if (!term.is_counter())

@@ -22,21 +22,31 @@ size_t digits_at(std::string_view text, size_t at) {
     return end - at;
 }
 
-// The value of a magnitude of at most 15 digits and no exponent, as digits / 10^decimals:
-// both are exact doubles and the division rounds once, so the result is the correctly rounded
-// value that from_chars gives too, at a fraction of its cost. Nothing for any other text.
-std::optional<double> short_decimal(std::string_view text) {
-    constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+struct ShortDecimal {
+    double value = 0;
+    size_t length = 0;
+};
+
+// The digits and point at the start of a text, when they hold 1 to 15 digits, as
+// digits / 10^decimals: both are exact doubles and the division rounds once, so the value is
+// the correctly rounded one that from_chars gives too, at a fraction of its cost. Nothing
+// for more digits or none.
+std::optional<ShortDecimal> short_decimal_at_start(std::string_view text) {
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::uint64_t digits = 0;
     int count = 0;
     int decimals = -1;  // digits after the point, once there is one
-    for (char c : text) {
+    size_t at = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
         if (c == '.' && decimals < 0) {
             decimals = 0;
             continue;
         }
-        if (!is_digit(c) || ++count > 15)
+        if (!is_digit(c))
+            break;
+        if (++count > 15)
             return std::nullopt;
         digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
         if (decimals >= 0)
@@ -44,7 +54,16 @@ std::optional<double> short_decimal(std::string_view text) {
     }
     if (count == 0)
         return std::nullopt;
-    return static_cast<double>(digits) / powers_of_ten[decimals < 0 ? 0 : decimals];
+    return ShortDecimal{static_cast<double>(digits) / powers_of_ten[decimals < 0 ? 0 : decimals],
+                        at};
+}
+
+// The value of a magnitude of at most 15 digits and no exponent; nothing for any other text.
+std::optional<double> short_decimal(std::string_view text) {
+    const auto decimal = short_decimal_at_start(text);
+    if (!decimal || decimal->length != text.size())
+        return std::nullopt;
+    return decimal->value;
 }
 
 }  // namespace
@@ -108,7 +127,35 @@ std::optional<double> read_magnitude(std::string_view text) {
     return magnitude_value(text);
 }
 
+std::optional<Term> read_short_term(std::string_view text) {
+    const auto decimal = short_decimal_at_start(text);
+    if (!decimal)
+        return std::nullopt;
+    Term term;
+    term.magnitude = decimal->value;
+    const std::string_view rest = text.substr(decimal->length);
+    if (rest.empty()) {
+        term.kind = Term::Kind::counter;
+        return term;
+    }
+    if (rest.size() == 2) {
+        const size_t letter = std::string_view("ijk").find(rest[0]);
+        if (letter == std::string_view::npos)
+            return std::nullopt;
+        term.component = static_cast<int>(letter) + 1;
+    } else if (rest.size() != 1) {
+        return std::nullopt;
+    }
+    const char sign = rest.back();
+    if (sign != '^' && sign != 'v')
+        return std::nullopt;
+    term.sign = sign == '^' ? Sign::up : Sign::down;
+    return term;
+}
+
 std::optional<Term> read_term(std::string_view text) {
+    if (const auto term = read_short_term(text))
+        return term;
     Term term;
     const std::string_view magnitude_text = text.substr(0, magnitude_length(text));
     if (magnitude_text.empty()) {

@@ -23,8 +23,8 @@ ComponentVector& add_product(ComponentVector& vector, double magnitude1, double 
     return vector;
 }
 
-std::optional<ComponentVector> multiply_terms(const std::vector<Term>& operator_terms,
-                                              const std::vector<Term>& operand_terms, int dim,
+std::optional<ComponentVector> multiply_terms(std::span<const Term> operator_terms,
+                                              std::span<const Term> operand_terms, int dim,
                                               std::chrono::steady_clock::time_point deadline) {
     const DimensionTables& tables = tables_for(dim);
     ComponentVector result = cleared_vector();

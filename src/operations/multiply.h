@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "notation/dimension_tables.h"
@@ -19,7 +20,7 @@ ComponentVector& add_product(ComponentVector& vector, double magnitude1, double 
 // vector. A Counter scales the Operand's terms; otherwise the product table of `dim` gives
 // each product's Opposite Value. Nothing once `deadline` passes (never, by default).
 std::optional<ComponentVector> multiply_terms(
-    const std::vector<Term>& operator_terms, const std::vector<Term>& operand_terms, int dim,
+    std::span<const Term> operator_terms, std::span<const Term> operand_terms, int dim,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // "*": every Operator term times every Operand term, in the order written, summed into the

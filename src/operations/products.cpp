@@ -66,12 +66,12 @@ ComponentVector cross_pairs(const std::array<Pair, N>& pairs, const ComponentVec
 
 }  // namespace
 
-double dot_product_of(const std::vector<Term>& first, const std::vector<Term>& second) {
+double dot_product_of(std::span<const Term> first, std::span<const Term> second) {
     return *dot_product_before(first, second, std::chrono::steady_clock::time_point::max());
 }
 
-std::optional<double> dot_product_before(const std::vector<Term>& first,
-                                         const std::vector<Term>& second,
+std::optional<double> dot_product_before(std::span<const Term> first,
+                                         std::span<const Term> second,
                                          std::chrono::steady_clock::time_point deadline) {
     DeadlineWatch watch(deadline);
     double sum = 0;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,11 @@ namespace tolmark {
 // The dot product of two term sequences: every pair of terms on the same component, its
 // signed product rounded to `round_factor` decimals, summed in the order written. The sum
 // itself is not rounded again.
-double dot_product_of(const std::vector<Term>& first, const std::vector<Term>& second);
+double dot_product_of(std::span<const Term> first, std::span<const Term> second);
 
 // The same, given up (nothing) once `deadline` passes: long operands make many pairs.
-std::optional<double> dot_product_before(const std::vector<Term>& first,
-                                         const std::vector<Term>& second,
+std::optional<double> dot_product_before(std::span<const Term> first,
+                                         std::span<const Term> second,
                                          std::chrono::steady_clock::time_point deadline);
 
 // "6.0" above 0, "6.0-" below 0, "0\n\n" for 0.

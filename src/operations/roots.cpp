@@ -56,7 +56,7 @@ std::string power_as_quoted(std::string_view line) {
 
 }  // namespace
 
-ComponentVector root_target(const std::vector<Term>& expression) {
+ComponentVector root_target(std::span<const Term> expression) {
     ComponentVector target = working_vector();
     for (const Term& term : expression) {
         if (!term.is_counter())  // validation lets no Counter through
@@ -65,7 +65,7 @@ ComponentVector root_target(const std::vector<Term>& expression) {
     return target;
 }
 
-PowerCheck check_power(std::string_view text, const std::vector<Term>& expression, int dim) {
+PowerCheck check_power(std::string_view text, std::span<const Term> expression, int dim) {
     PowerCheck check;
     // The batch edition's message quotes the power: a digits-only line as its whole number.
     auto refuse = [&check, text](RefusalCode code) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <complex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,10 +19,10 @@ struct PowerCheck {
     int power = 0;
     std::optional<Refusal> refusal;
 };
-PowerCheck check_power(std::string_view text, const std::vector<Term>& expression, int dim);
+PowerCheck check_power(std::string_view text, std::span<const Term> expression, int dim);
 
 // The expression accumulated into a working vector.
-ComponentVector root_target(const std::vector<Term>& expression);
+ComponentVector root_target(std::span<const Term> expression);
 
 // The real cube root of a magnitude, exact on exact cubes.
 double real_cube_root(double value);
