@@ -11,27 +11,22 @@ bool is_blank_text(std::string_view text) {
     return text.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-// One statement of a line, starting at byte `offset` of the line.
-std::optional<StatementResult> run_statement(std::string_view statement, size_t offset, int line,
-                                             const detail::ValueOperations& ops,
-                                             ExpressionContext& context) {
-    if (is_blank_text(statement))
-        return std::nullopt;
+// One statement of a line, starting at byte `offset` of the line, into `result`.
+void run_statement(std::string_view statement, size_t offset, const detail::ValueOperations& ops,
+                   ExpressionContext& context, StatementResult& result) {
     const int column = static_cast<int>(offset) + 1;
     try {
         ops.check_deadline(column);
         if (statement.size() > max_statement_bytes)
             detail::fail_at(ExpressionErrorCode::too_long, column);
         detail::Lexer lexer(statement, column, context.dimension);
-        StatementResult result = detail::evaluate_statement(lexer, ops, context);
-        result.line = line;
-        return result;
+        detail::evaluate_statement(lexer, ops, context, result);
     } catch (detail::ExpressionFailure& failure) {
-        StatementResult result;
-        result.line = line;
+        result.assigned.clear();
+        result.texts.clear();
+        result.vectors.clear();
         result.error = std::move(failure.error);
-        result.error->line = line;
-        return result;
+        result.error->line = result.line;
     }
 }
 
@@ -74,8 +69,11 @@ std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& 
                 statement_end = line.size();
             const std::string_view statement =
                 line.substr(statement_start, statement_end - statement_start);
-            if (auto result = run_statement(statement, statement_start, line_number, ops, context))
-                results.push_back(std::move(*result));
+            if (!is_blank_text(statement)) {
+                StatementResult& result = results.emplace_back();
+                result.line = line_number;
+                run_statement(statement, statement_start, ops, context, result);
+            }
             statement_start = statement_end + 1;
         }
         line_start = line_end + 1;

@@ -59,15 +59,22 @@ class Lexer {
 
     // Inline: the parser asks for the next token many times for each one it takes.
     const Token& peek(size_t ahead = 0) {
-        while (buffered_ <= ahead)
-            buffer_[buffered_++] = read_token();
-        return buffer_[ahead];
+        while (buffered_ <= ahead) {
+            read_token(slot(buffered_));
+            ++buffered_;
+        }
+        return slot(ahead);
     }
     Token next() {
         const Token token = peek();
-        buffer_[0] = buffer_[1];
-        --buffered_;
+        skip();
         return token;
+    }
+    // Goes past the next token.
+    void skip() {
+        peek();
+        first_ ^= 1;
+        --buffered_;
     }
 
   private:
@@ -76,10 +83,12 @@ class Lexer {
     int dim_;
     size_t at_ = 0;
     int terms_ = 0;
-    Token buffer_[2];
+    Token buffer_[2];  // a ring: the next token is buffer_[first_]
+    size_t first_ = 0;
     size_t buffered_ = 0;
 
-    Token read_token();
+    Token& slot(size_t ahead) { return buffer_[(first_ + ahead) & 1]; }
+    void read_token(Token& token);
 };
 
 // True for "root", "roots", "dot", "cross", "rotate" and "roticate".

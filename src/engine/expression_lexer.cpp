@@ -182,21 +182,26 @@ bool is_function_name(std::string_view name) {
     return false;
 }
 
-Token Lexer::read_token() {
+void Lexer::read_token(Token& token) {
     const size_t size = statement_.size();
     while (at_ < size && is_blank(statement_[at_]))
         ++at_;
-    const int column = first_column_ + static_cast<int>(at_);
-    if (at_ >= size)
-        return {TokenKind::end, column, {}, {}};
+    token.column = first_column_ + static_cast<int>(at_);
+    if (at_ >= size) {
+        token.kind = TokenKind::end;
+        token.text = {};
+        return;
+    }
     const char c = statement_[at_];
-    if (const TokenKind kind = symbol_kinds[static_cast<unsigned char>(c)];
-        kind != TokenKind::end)
-        return {kind, column, statement_.substr(at_++, 1), {}};
+    token.kind = symbol_kinds[static_cast<unsigned char>(c)];
+    if (token.kind != TokenKind::end) {
+        token.text = std::string_view(statement_.data() + at_++, 1);
+        return;
+    }
     if (!is_word_char(c)) {
         // Only a printable character is quoted back; any other byte could garble the message.
         const bool printable = c > ' ' && c < 127;
-        fail_at(ExpressionErrorCode::unexpected_character, column,
+        fail_at(ExpressionErrorCode::unexpected_character, token.column,
                 printable ? statement_.substr(at_, 1) : std::string_view{});
     }
     size_t end = at_ + 1;
@@ -204,18 +209,17 @@ Token Lexer::read_token() {
         ++end;
     // A sign goes on with the word only after an exponent's "e" ("2.5e-3i^"), which a short
     // term never ends with.
-    const std::optional<Term> term = short_term(statement_.substr(at_, end - at_), dim_);
-    Token token;
-    if (term) {
-        token = {TokenKind::term, column, statement_.substr(at_, end - at_), *term};
+    token.text = std::string_view(statement_.data() + at_, end - at_);
+    if (const std::optional<Term> term = short_term(token.text, dim_)) {
+        token.kind = TokenKind::term;
+        token.term = *term;
     } else {
         end = word_end(statement_, at_);
-        token = word_token(statement_.substr(at_, end - at_), column, dim_);
+        token = word_token(statement_.substr(at_, end - at_), token.column, dim_);
     }
     if (token.kind == TokenKind::term && ++terms_ > max_statement_terms)
-        fail_at(ExpressionErrorCode::too_many_terms, column);
+        fail_at(ExpressionErrorCode::too_many_terms, token.column);
     at_ = end;
-    return token;
 }
 
 }  // namespace tolmark::detail

@@ -56,8 +56,7 @@ class Parser {
         : lexer_(lexer), ops_(ops), context_(context) {}
 
     // The whole statement after any "name =": its value, or every root of roots().
-    StatementResult statement(bool assigning) {
-        StatementResult result;
+    void statement(bool assigning, StatementResult& result) {
         if (is_roots_call()) {
             if (assigning)
                 fail_at(Code::roots_not_alone, peek().column);
@@ -69,7 +68,7 @@ class Parser {
             result.texts = std::move(roots.texts);
             result.vectors = std::move(roots.shown);
             first_value_ = roots.first_unrounded;
-            return result;
+            return;
         }
         const int column = peek().column;
         Value value = expression();
@@ -80,7 +79,6 @@ class Parser {
             result.texts.push_back(ops_.render(std::move(value), shown, column));
             result.vectors.push_back(shown);
         }
-        return result;
     }
 
     // The exact value of the statement (the first root of roots()).
@@ -95,6 +93,7 @@ class Parser {
 
     const Token& peek(size_t ahead = 0) { return lexer_.peek(ahead); }
     Token next() { return lexer_.next(); }
+    void skip() { lexer_.skip(); }
 
     bool is_roots_call() {
         return peek().kind == TokenKind::name && peek().text == "roots" &&
@@ -128,12 +127,14 @@ class Parser {
     Value expression() {
         Value value = product();
         while (peek().kind == TokenKind::plus || peek().kind == TokenKind::minus) {
-            const Token op = next();
+            const TokenKind op = peek().kind;
+            const int column = peek().column;
+            skip();
             Value right = product();
-            if (op.kind == TokenKind::plus)
-                ops_.add_to(value, right, op.column);
+            if (op == TokenKind::plus)
+                ops_.add_to(value, right, column);
             else
-                ops_.subtract_from(value, right, op.column);
+                ops_.subtract_from(value, right, column);
         }
         return value;
     }
@@ -141,24 +142,22 @@ class Parser {
     Value product() {
         Value value = unary();
         while (peek().kind == TokenKind::star || peek().kind == TokenKind::slash) {
-            const Token op = next();
+            const TokenKind op = peek().kind;
+            const int column = peek().column;
+            skip();
             Value right = unary();
-            value = op.kind == TokenKind::star ? ops_.multiply(value, right, op.column)
-                                               : ops_.divide(value, right, op.column);
+            if (op == TokenKind::star)
+                ops_.multiply(value, right, column);
+            else
+                ops_.divide(value, right, column);
         }
         return value;
     }
 
+    // Each of these returns one named value or a call's, so no value is copied on the way up.
     Value unary() {
-        const Token token = peek();
-        if (token.kind == TokenKind::minus || token.kind == TokenKind::plus) {
-            Nesting nesting(*this, token.column);
-            next();
-            Value value = unary();
-            if (token.kind == TokenKind::minus)
-                ops_.turn_over(value);
-            return value;
-        }
+        if (peek().kind == TokenKind::minus || peek().kind == TokenKind::plus)
+            return signed_value();
         Value value = primary();
         const TokenKind following = peek().kind;
         if (following == TokenKind::term || following == TokenKind::name ||
@@ -167,28 +166,25 @@ class Parser {
         return value;
     }
 
+    // "-x" is the opposite of x, "+x" is x.
+    Value signed_value() {
+        const Token sign = next();
+        Nesting nesting(*this, sign.column);
+        Value value = unary();
+        if (sign.kind == TokenKind::minus)
+            ops_.turn_over(value);
+        return value;
+    }
+
     Value primary() {
-        const Token token = peek();
+        const Token& token = peek();
         switch (token.kind) {
             case TokenKind::term:
                 return terms_side_by_side();
             case TokenKind::name:
-                next();
-                if (peek().kind == TokenKind::open)
-                    return call(token);
-                return named_value(token);
-            case TokenKind::open: {
-                Nesting nesting(*this, token.column);
-                next();
-                Value value = expression();
-                if (peek().kind != TokenKind::close) {
-                    if (peek().kind == TokenKind::end)
-                        fail_at(Code::missing_close_parenthesis, peek().column);
-                    fail_unexpected(peek());
-                }
-                next();
-                return value;
-            }
+                return named_value_or_call();
+            case TokenKind::open:
+                return parenthesized();
             default:
                 if (token.kind == TokenKind::end)
                     fail_at(Code::expected_value, token.column);
@@ -196,15 +192,37 @@ class Parser {
         }
     }
 
+    Value parenthesized() {
+        Nesting nesting(*this, peek().column);
+        skip();  // "("
+        Value value = expression();
+        if (peek().kind != TokenKind::close) {
+            if (peek().kind == TokenKind::end)
+                fail_at(Code::missing_close_parenthesis, peek().column);
+            fail_unexpected(peek());
+        }
+        skip();
+        return value;
+    }
+
     Value terms_side_by_side() {
         const int column = peek().column;
         Value value;
-        while (peek().kind == TokenKind::term)
-            value.terms.push_back(next().term);
+        while (peek().kind == TokenKind::term) {
+            value.terms.push_back(peek().term);
+            skip();
+        }
         make_literal(value);
         if (!in_range(value.vector, ops_.dimension()))
             fail_out_of_range(column);
         return value;
+    }
+
+    Value named_value_or_call() {
+        const Token name = next();
+        if (peek().kind == TokenKind::open)
+            return call(name);
+        return named_value(name);
     }
 
     Value named_value(const Token& token) {
@@ -299,8 +317,8 @@ class Parser {
 
 }  // namespace
 
-StatementResult evaluate_statement(Lexer& lexer, const ValueOperations& ops,
-                                   ExpressionContext& context) {
+void evaluate_statement(Lexer& lexer, const ValueOperations& ops, ExpressionContext& context,
+                        StatementResult& result) {
     Parser parser(lexer, ops, context);
     std::string assigned;
     if (lexer.peek(1).kind == TokenKind::equals) {
@@ -315,14 +333,13 @@ StatementResult evaluate_statement(Lexer& lexer, const ValueOperations& ops,
             lexer.next();
         }
     }
-    StatementResult result = parser.statement(!assigned.empty());
+    parser.statement(!assigned.empty(), result);
     if (assigned.empty()) {
         context.ans = parser.value();
     } else {
         context.variables[assigned] = parser.value();
         result.assigned = std::move(assigned);
     }
-    return result;
 }
 
 }  // namespace tolmark::detail

@@ -7,9 +7,9 @@
 
 namespace tolmark::detail {
 
-// Evaluates one statement as its lexer reads it; updates the context only when it succeeds.
-// Throws ExpressionFailure otherwise.
-StatementResult evaluate_statement(Lexer& lexer, const ValueOperations& ops,
-                                   ExpressionContext& context);
+// Evaluates one statement as its lexer reads it into `result` (its texts, vectors and the name
+// assigned); updates the context only when it succeeds. Throws ExpressionFailure otherwise.
+void evaluate_statement(Lexer& lexer, const ValueOperations& ops, ExpressionContext& context,
+                        StatementResult& result);
 
 }  // namespace tolmark::detail

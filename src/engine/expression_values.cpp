@@ -140,7 +140,7 @@ void ValueOperations::add_terms(Value& a, Value& b, bool turning, int column) co
     }
     a.vector.single.fill(false);
     a.counter.reset();
-    a.shown.clear();
+    a.shown.reset();
     check_in_range(a.vector, dim_, column);
 }
 
@@ -151,7 +151,7 @@ void ValueOperations::turn_over(Value& a) const {
     for (Sign& sign : a.vector.signs)
         sign = turned(sign);
     a.counter.reset();
-    a.shown.clear();
+    a.shown.reset();
 }
 
 Answer ValueOperations::run(Request& request, int column) const {
@@ -172,8 +172,7 @@ Value ValueOperations::result_of(Answer&& answer, int column) const {
         if (shown.out_of_range)
             fail_out_of_range(column);
         Value value = vector_value(shown.unrounded);
-        value.shown = std::move(shown.text);
-        value.shown_vector = shown.vector;
+        value.shown = Value::Shown{std::move(shown.text), shown.vector};
         return value;
     }
     return vector_value(answer.result);
@@ -181,7 +180,7 @@ Value ValueOperations::result_of(Answer&& answer, int column) const {
 
 // The "*" operation's own product of the terms, without a request around it: a product in the
 // middle of a statement is never shown, so nothing is rendered until the statement ends.
-Value ValueOperations::multiply(Value& a, Value& b, int column) const {
+void ValueOperations::multiply(Value& a, Value& b, int column) const {
     check_deadline(column);
     spell_out(a);
     spell_out(b);
@@ -192,10 +191,13 @@ Value ValueOperations::multiply(Value& a, Value& b, int column) const {
     if (!product)
         fail_at(ExpressionErrorCode::timed_out, column);
     check_in_range(*product, dim_, column);
-    return vector_value(*product);
+    a.terms.clear();
+    a.vector = *product;
+    a.counter.reset();
+    a.shown.reset();
 }
 
-Value ValueOperations::divide(Value& operand, Value& divisor, int column) const {
+void ValueOperations::divide(Value& operand, Value& divisor, int column) const {
     if (divisor.counter ? *divisor.counter == 0 : is_zero(divisor.vector))
         refuse_at(engine_refusal(EngineCondition::divide_by_zero, Field::operator_terms), column);
     Request request;
@@ -209,7 +211,7 @@ Value ValueOperations::divide(Value& operand, Value& divisor, int column) const 
         if (shown.kind == Shown::Kind::line)  // the equations have no solution
             fail_no_result(shown.text, column);
     }
-    return result_of(std::move(answer), column);
+    operand = result_of(std::move(answer), column);
 }
 
 Roots ValueOperations::roots(Value& x, std::string_view power, int column) const {
@@ -256,8 +258,7 @@ Roots ValueOperations::roots(Value& x, std::string_view power, int column) const
 Value ValueOperations::root(Value& x, std::string_view power, int column) const {
     const Roots all = roots(x, power, column);
     Value value = vector_value(all.first_unrounded);
-    value.shown = all.texts.front();
-    value.shown_vector = all.shown.front();
+    value.shown = Value::Shown{all.texts.front(), all.shown.front()};
     return value;
 }
 
@@ -305,9 +306,9 @@ Value ValueOperations::rotate(Value& v, Value& axis, double degrees, bool rotica
 
 std::string ValueOperations::render(Value&& value, ComponentVector& shown_vector,
                                     int column) const {
-    if (!value.shown.empty()) {
-        shown_vector = value.shown_vector;
-        return std::move(value.shown);
+    if (value.shown) {
+        shown_vector = value.shown->vector;
+        return std::move(value.shown->text);
     }
     ComponentVector rounded = value.vector;
     const Shown shown = show_vector(rounded, dim_);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <chrono>
-#include <array>
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,13 +17,34 @@ namespace tolmark::detail {
 // most and a statement should not allocate for them; more go to the heap.
 class TermList {
   public:
+    TermList() {}  // the places are filled before they are read
+    TermList(const TermList& other) { *this = other; }
+    TermList& operator=(const TermList& other) {
+        if (this != &other) {
+            heap_ = other.heap_;
+            size_ = other.size_;
+            std::copy_n(other.places_.terms, std::min(size_, places), places_.terms);
+        }
+        return *this;
+    }
+    TermList(TermList&& other) noexcept { *this = std::move(other); }
+    TermList& operator=(TermList&& other) noexcept {
+        if (this != &other) {
+            heap_ = std::move(other.heap_);
+            size_ = other.size_;
+            std::copy_n(other.places_.terms, std::min(size_, places), places_.terms);
+            other.clear();
+        }
+        return *this;
+    }
+
     void push_back(const Term& term) {
-        if (size_ < in_place_.size()) {
-            in_place_[size_++] = term;
+        if (size_ < places) {
+            places_.terms[size_++] = term;
             return;
         }
-        if (size_ == in_place_.size() && heap_.empty())
-            heap_.assign(in_place_.begin(), in_place_.end());
+        if (size_ == places && heap_.empty())
+            heap_.assign(places_.terms, places_.terms + places);
         heap_.push_back(term);
         ++size_;
     }
@@ -33,14 +54,20 @@ class TermList {
     }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    std::span<Term> span() { return {size_ > in_place_.size() ? heap_.data() : in_place_.data(), size_}; }
+    std::span<Term> span() { return {size_ > places ? heap_.data() : places_.terms, size_}; }
     std::span<const Term> span() const {
-        return {size_ > in_place_.size() ? heap_.data() : in_place_.data(), size_};
+        return {size_ > places ? heap_.data() : places_.terms, size_};
     }
     std::vector<Term> to_vector() const { return {span().begin(), span().end()}; }
 
   private:
-    std::array<Term, 4> in_place_;
+    static constexpr size_t places = 4;
+    // Left unset when made: a value is made for every literal, and setting four terms that are
+    // about to be written over costs more than the rest of it.
+    union Places {
+        Places() {}
+        Term terms[places];
+    } places_;
     size_t size_ = 0;
     std::vector<Term> heap_;
 };
@@ -51,11 +78,14 @@ class TermList {
 // signed component.
 struct Value {
     TermList terms;
-    ComponentVector vector = cleared_vector();
+    ComponentVector vector;  // cleared
     std::optional<double> counter;
-    // The engine's text of this value when it is exactly what an operation showed.
-    std::string shown;
-    ComponentVector shown_vector;
+    // What an operation showed, while the value is exactly its result.
+    struct Shown {
+        std::string text;
+        ComponentVector vector;  // as shown (rounded)
+    };
+    std::optional<Shown> shown;
 };
 
 // A value read from terms side by side; a bare number is that many times the plain unit.
@@ -85,8 +115,9 @@ class ValueOperations {
     void add_to(Value& a, Value& b, int column) const;
     void subtract_from(Value& a, Value& b, int column) const;
     void turn_over(Value& a) const;
-    Value multiply(Value& a, Value& b, int column) const;
-    Value divide(Value& operand, Value& divisor, int column) const;
+    // In place: a becomes a * b, and operand becomes operand / divisor.
+    void multiply(Value& a, Value& b, int column) const;
+    void divide(Value& operand, Value& divisor, int column) const;
     Roots roots(Value& x, std::string_view power, int column) const;
     Value root(Value& x, std::string_view power, int column) const;
     Value dot(Value& a, Value& b, int column) const;

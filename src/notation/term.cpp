@@ -35,27 +35,24 @@ std::optional<ShortDecimal> short_decimal_at_start(std::string_view text) {
     static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = -1;  // digits after the point, once there is one
+    size_t count = 0;
+    size_t point = text.size();  // where the point is, once there is one
     size_t at = 0;
     for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-            continue;
-        }
-        if (!is_digit(c))
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        if (digit < 10) {
+            digits = digits * 10 + digit;  // exact while there are at most 19 digits
+            ++count;
+        } else if (text[at] == '.' && point == text.size()) {
+            point = at;
+        } else {
             break;
-        if (++count > 15)
-            return std::nullopt;
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-        if (decimals >= 0)
-            ++decimals;
+        }
     }
-    if (count == 0)
+    if (count == 0 || count > 15)
         return std::nullopt;
-    return ShortDecimal{static_cast<double>(digits) / powers_of_ten[decimals < 0 ? 0 : decimals],
-                        at};
+    const size_t decimals = point < at ? at - point - 1 : 0;
+    return ShortDecimal{static_cast<double>(digits) / powers_of_ten[decimals], at};
 }
 
 // The value of a magnitude of at most 15 digits and no exponent; nothing for any other text.
@@ -133,23 +130,25 @@ std::optional<Term> read_short_term(std::string_view text) {
         return std::nullopt;
     Term term;
     term.magnitude = decimal->value;
-    const std::string_view rest = text.substr(decimal->length);
-    if (rest.empty()) {
-        term.kind = Term::Kind::counter;
-        return term;
-    }
-    if (rest.size() == 2) {
-        const size_t letter = std::string_view("ijk").find(rest[0]);
-        if (letter == std::string_view::npos)
+    const char* rest = text.data() + decimal->length;
+    switch (text.size() - decimal->length) {
+        case 0:
+            term.kind = Term::Kind::counter;
+            return term;
+        case 1:
+            break;
+        case 2:
+            if (rest[0] < 'i' || rest[0] > 'k')
+                return std::nullopt;
+            term.component = rest[0] - 'i' + 1;
+            ++rest;
+            break;
+        default:
             return std::nullopt;
-        term.component = static_cast<int>(letter) + 1;
-    } else if (rest.size() != 1) {
-        return std::nullopt;
     }
-    const char sign = rest.back();
-    if (sign != '^' && sign != 'v')
+    if (*rest != '^' && *rest != 'v')
         return std::nullopt;
-    term.sign = sign == '^' ? Sign::up : Sign::down;
+    term.sign = *rest == '^' ? Sign::up : Sign::down;
     return term;
 }
 
