@@ -128,8 +128,8 @@ TEST(ReadShortTerm, AgreesWithTheFullRules) {
         std::string text;
         for (int n = count(random); n > 0; --n)
             text += pieces[piece(random)];
-        const std::optional<Term> term = read_short_term(text);
-        if (!term)
+        std::optional<Term> term = Term{};
+        if (!read_short_term(text, *term))
             continue;
         ++read;
         const size_t length = magnitude_length(text);

@@ -88,6 +88,9 @@ struct ExpressionError {
 
 // One statement's outcome: an assignment (no texts), one result, or every root of roots().
 struct StatementResult {
+    // Made member by member, not zeroed first: evaluate makes one for every statement.
+    StatementResult() {}
+
     int line = 1;
     std::string assigned;                  // the name set by "name = ...", else empty
     std::vector<std::string> texts;        // rendered as the calculator shows a result

@@ -27,10 +27,11 @@ struct Term {
 // the magnitude is not a finite number or what follows it is not an Opposite Value.
 std::optional<Term> read_term(std::string_view text);
 
-// Reads a term of the common shape in one pass: at most 15 digits with at most one point and
-// no exponent, then nothing (a Counter), "^" or "v", or one of "i", "j", "k" and a sign.
-// Nothing for any other text; read_term reads every shape (and gives the same term for these).
-std::optional<Term> read_short_term(std::string_view text);
+// Reads a term of the common shape in one pass into `term`, field by field: at most 15 digits
+// with at most one point and no exponent, then nothing (a Counter), "^" or "v", or one of "i",
+// "j", "k" and a sign. False, and `term` untouched, for any other text; read_term reads every
+// shape (and gives the same term for these).
+bool read_short_term(std::string_view text, Term& term);
 
 // True for a non-empty text of the digits 0 to 9 only (a power, whole degrees).
 bool is_whole_number(std::string_view text);

@@ -161,15 +161,12 @@ constexpr std::array<TokenKind, 256> symbol_kinds = [] {
     return table;
 }();
 
-// A word of the common shape ("2i^", "0.5v", "3") read at once, when it is a term of the
-// dimension; nothing sends it the long way, through the line rules.
-std::optional<Term> short_term(std::string_view word, int dim) {
+// A word of the common shape ("2i^", "0.5v", "3") read at once into `term`, when it is a term
+// of the dimension; false sends it the long way, through the line rules.
+bool short_term(std::string_view word, int dim, Term& term) {
     if (word == "0")  // the line rules have their own reading of a lone 0
-        return std::nullopt;
-    const auto term = read_short_term(word);
-    if (!term || term->component >= dim)
-        return std::nullopt;
-    return term;
+        return false;
+    return read_short_term(word, term) && term.component < dim;
 }
 
 }  // namespace
@@ -210,9 +207,8 @@ void Lexer::read_token(Token& token) {
     // A sign goes on with the word only after an exponent's "e" ("2.5e-3i^"), which a short
     // term never ends with.
     token.text = std::string_view(statement_.data() + at_, end - at_);
-    if (const std::optional<Term> term = short_term(token.text, dim_)) {
+    if (short_term(token.text, dim_, token.term)) {
         token.kind = TokenKind::term;
-        token.term = *term;
     } else {
         end = word_end(statement_, at_);
         token = word_token(statement_.substr(at_, end - at_), token.column, dim_);

@@ -141,11 +141,13 @@ class Parser {
 
     Value product() {
         Value value = unary();
+        refuse_juxtaposed();
         while (peek().kind == TokenKind::star || peek().kind == TokenKind::slash) {
             const TokenKind op = peek().kind;
             const int column = peek().column;
             skip();
             Value right = unary();
+            refuse_juxtaposed();
             if (op == TokenKind::star)
                 ops_.multiply(value, right, column);
             else
@@ -154,16 +156,19 @@ class Parser {
         return value;
     }
 
-    // Each of these returns one named value or a call's, so no value is copied on the way up.
-    Value unary() {
-        if (peek().kind == TokenKind::minus || peek().kind == TokenKind::plus)
-            return signed_value();
-        Value value = primary();
+    // A value followed by another that is not an operator: "2 x", "(2^)(3i^)".
+    void refuse_juxtaposed() {
         const TokenKind following = peek().kind;
         if (following == TokenKind::term || following == TokenKind::name ||
             following == TokenKind::open)
             fail_at(Code::juxtaposed_values, peek().column);
-        return value;
+    }
+
+    // Each of these returns one named value or a call's, so no value is copied on the way up.
+    Value unary() {
+        if (peek().kind == TokenKind::minus || peek().kind == TokenKind::plus)
+            return signed_value();
+        return primary();
     }
 
     // "-x" is the opposite of x, "+x" is x.

@@ -85,11 +85,13 @@ void make_literal(Value& value) {
     const std::span<Term> terms = value.terms.span();
     if (terms.size() == 1 && terms[0].is_counter())
         value.counter = terms[0].magnitude;
+    // As accumulate_terms sums them, into the value's own vector.
+    value.vector = ComponentVector{};
     for (Term& term : terms) {
         if (term.is_counter())
             term = plain_term(term.magnitude, Sign::up);
+        add_term(value.vector, term.magnitude, term.sign, term.component);
     }
-    value.vector = accumulate_terms(terms);
 }
 
 Value vector_value(const ComponentVector& vector) {

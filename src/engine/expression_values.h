@@ -2,7 +2,7 @@
 #pragma once
 
 #include <chrono>
-#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,7 +23,7 @@ class TermList {
         if (this != &other) {
             heap_ = other.heap_;
             size_ = other.size_;
-            std::copy_n(other.places_.terms, std::min(size_, places), places_.terms);
+            copy_places(other);
         }
         return *this;
     }
@@ -32,7 +32,7 @@ class TermList {
         if (this != &other) {
             heap_ = std::move(other.heap_);
             size_ = other.size_;
-            std::copy_n(other.places_.terms, std::min(size_, places), places_.terms);
+            copy_places(other);
             other.clear();
         }
         return *this;
@@ -40,7 +40,13 @@ class TermList {
 
     void push_back(const Term& term) {
         if (size_ < places) {
-            places_.terms[size_++] = term;
+            // Field by field: a term just read was written so, and a copy as a whole would
+            // wait for those writes.
+            Term& place = places_.terms[size_++];
+            place.kind = term.kind;
+            place.magnitude = term.magnitude;
+            place.sign = term.sign;
+            place.component = term.component;
             return;
         }
         if (size_ == places && heap_.empty())
@@ -70,6 +76,10 @@ class TermList {
     } places_;
     size_t size_ = 0;
     std::vector<Term> heap_;
+
+    // All four places at once, which compiles to a few moves; a copy of only the places in use
+    // would be a call.
+    void copy_places(const TermList& other) { std::memcpy(&places_, &other.places_, sizeof places_); }
 };
 
 // A value: the exact vector, its terms, and, for a bare number standing alone, the Counter.

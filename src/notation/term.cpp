@@ -52,7 +52,8 @@ std::optional<ShortDecimal> short_decimal_at_start(std::string_view text) {
     if (count == 0 || count > 15)
         return std::nullopt;
     const size_t decimals = point < at ? at - point - 1 : 0;
-    return ShortDecimal{static_cast<double>(digits) / powers_of_ten[decimals], at};
+    const double whole = static_cast<double>(digits);
+    return ShortDecimal{decimals == 0 ? whole : whole / powers_of_ten[decimals], at};
 }
 
 // The value of a magnitude of at most 15 digits and no exponent; nothing for any other text.
@@ -124,38 +125,43 @@ std::optional<double> read_magnitude(std::string_view text) {
     return magnitude_value(text);
 }
 
-std::optional<Term> read_short_term(std::string_view text) {
+bool read_short_term(std::string_view text, Term& term) {
     const auto decimal = short_decimal_at_start(text);
     if (!decimal)
-        return std::nullopt;
-    Term term;
-    term.magnitude = decimal->value;
+        return false;
     const char* rest = text.data() + decimal->length;
+    int component = 0;
     switch (text.size() - decimal->length) {
         case 0:
             term.kind = Term::Kind::counter;
-            return term;
+            term.magnitude = decimal->value;
+            term.sign = Sign::up;
+            term.component = 0;
+            return true;
         case 1:
             break;
         case 2:
             if (rest[0] < 'i' || rest[0] > 'k')
-                return std::nullopt;
-            term.component = rest[0] - 'i' + 1;
+                return false;
+            component = rest[0] - 'i' + 1;
             ++rest;
             break;
         default:
-            return std::nullopt;
+            return false;
     }
     if (*rest != '^' && *rest != 'v')
-        return std::nullopt;
+        return false;
+    term.kind = Term::Kind::value;
+    term.magnitude = decimal->value;
     term.sign = *rest == '^' ? Sign::up : Sign::down;
-    return term;
+    term.component = component;
+    return true;
 }
 
 std::optional<Term> read_term(std::string_view text) {
-    if (const auto term = read_short_term(text))
-        return term;
     Term term;
+    if (read_short_term(text, term))
+        return term;
     const std::string_view magnitude_text = text.substr(0, magnitude_length(text));
     if (magnitude_text.empty()) {
         term.magnitude = 1.0;
