@@ -35,10 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Twice, so that the second run starts with the first one's variables and ans.
     for (int run = 0; run < 2; ++run) {
         for (const StatementResult& result : evaluate(text, context)) {
-            for (const std::string& shown : result.texts) {
-                if (shows_inf_or_nan(shown))
-                    broken("inf or nan shown", shown);
-            }
+            if (shows_inf_or_nan(result.text))
+                broken("inf or nan shown", result.text);
             if (result.error && (result.error->line < 1 || result.error->column < 1))
                 broken("error without a place", result.error->message);
             if (result.error && result.error->message.empty())

@@ -31,7 +31,7 @@ std::string outcome(const std::string& text, int dim = 3) {
         } else if (!result.assigned.empty()) {
             joined += "=";
         } else {
-            joined += result.text();
+            joined += result.text;
         }
     }
     return joined;
@@ -262,7 +262,7 @@ TEST(Expression, ContextCarriesOverAndDimensionIsChecked) {
     ASSERT_TRUE(context.variables.count("x"));
     EXPECT_TRUE(context.variables["x"].single[0]);  // a quotient of equation division
     const auto results = evaluate("x", context);
-    EXPECT_EQ(results[0].text(), "0.33333^");
+    EXPECT_EQ(results[0].text, "0.33333^");
     EXPECT_TRUE(context.ans);
     context.dimension = 5;
     const auto refused = evaluate("1^", context);
@@ -328,7 +328,7 @@ void expect_same(const std::string& expression, int dim, const Expected& expecte
     ASSERT_EQ(results.size(), 1u) << expression;
     const StatementResult& result = results[0];
     if (expected.refused) {
-        ASSERT_TRUE(result.error) << "R" << dim << ": " << expression << " gave " << result.text();
+        ASSERT_TRUE(result.error) << "R" << dim << ": " << expression << " gave " << result.text;
         if (!expected.code) {
             // No solution; an Operator whose terms cancel is refused as a division by 0.
             EXPECT_NE(result.error->code, ExpressionErrorCode::out_of_range) << expression;
@@ -345,7 +345,7 @@ void expect_same(const std::string& expression, int dim, const Expected& expecte
     ASSERT_FALSE(result.error) << "R" << dim << ": " << expression << ": " << result.error->message
                                << " (expected " << expected.text << ")";
     if (!by_value) {
-        EXPECT_EQ(result.text(), expected.text) << "R" << dim << ": " << expression;
+        EXPECT_EQ(result.text, expected.text) << "R" << dim << ": " << expression;
         return;
     }
     // Dot: the batch text "6.0" or "6.0-" is the value 6^ or 6v.
@@ -357,7 +357,7 @@ void expect_same(const std::string& expression, int dim, const Expected& expecte
             text.pop_back();
         value = std::stod(text) * (negative ? -1 : 1);
     }
-    const double got = signed_value(result.vectors.at(0), 0);
+    const double got = signed_value(result.vector, 0);
     EXPECT_NEAR(got, value, 1e-5 * std::max(1.0, std::fabs(value)))
         << "R" << dim << ": " << expression;
 }

@@ -83,8 +83,8 @@ bool print_statements(std::string_view text, ExpressionContext& context,
             out.flush();  // the results before an error show before it
             report(*result.error);
             all_passed = false;
-        } else if (!result.texts.empty()) {
-            out << result.text() << '\n';
+        } else if (!result.text.empty()) {
+            out << result.text << '\n';
         }
     }
     return all_passed;

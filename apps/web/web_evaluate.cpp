@@ -139,13 +139,12 @@ Json dimension_refusal(const std::string& sent) {
             {"field", field_info(Field::dimension).name}};
 }
 
+// The result's vector, or an array of them for several roots.
 Json result_vectors(const StatementResult& result, int dim) {
-    if (result.vectors.empty())
-        return nullptr;
-    if (result.vectors.size() == 1)
-        return signed_components(result.vectors[0], dim);
+    if (result.roots.size() <= 1)
+        return signed_components(result.vector, dim);
     Json all = Json::array();
-    for (const ComponentVector& vector : result.vectors)
+    for (const ComponentVector& vector : result.roots)
         all.push_back(signed_components(vector, dim));
     return all;
 }
@@ -164,8 +163,8 @@ Outcome answer_of(const std::vector<StatementResult>& statements,
         if (statement.error) {
             outcome.timed_out |= statement.error->code == ExpressionErrorCode::timed_out;
             refusals.push_back(refusal_json(*statement.error));
-        } else if (!statement.texts.empty()) {
-            results.push_back(statement.text());
+        } else if (!statement.text.empty()) {
+            results.push_back(statement.text);
             vectors.push_back(result_vectors(statement, dim));
         }
     }

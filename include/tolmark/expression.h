@@ -86,19 +86,20 @@ struct ExpressionError {
     int column = 1;  // 1-based byte column in that line
 };
 
-// One statement's outcome: an assignment (no texts), one result, or every root of roots().
+// One statement's outcome: an assignment (no text), one result, or every root of roots().
+// A single result needs no storage of its own beyond its text.
 struct StatementResult {
     // Made member by member, not zeroed first: evaluate makes one for every statement.
     StatementResult() {}
 
     int line = 1;
-    std::string assigned;                  // the name set by "name = ...", else empty
-    std::vector<std::string> texts;        // rendered as the calculator shows a result
-    std::vector<ComponentVector> vectors;  // as shown (rounded), one per text
+    std::string assigned;  // the name set by "name = ...", else empty
+    // The result as the calculator shows it; every root of roots() joined by ", ", as the Root
+    // operation gives them. Empty for an assignment or an error.
+    std::string text;
+    ComponentVector vector;  // the result as shown (rounded); of roots(), the first root
+    std::vector<ComponentVector> roots;  // of roots() alone: every root as shown, in order
     std::optional<ExpressionError> error;
-
-    // The texts joined by ", " (the roots of roots(), as the Root operation gives them).
-    std::string text() const;
 };
 
 // What lasts between calls: the dimension (fixed for an evaluation), the variables, the

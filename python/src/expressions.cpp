@@ -47,7 +47,11 @@ std::vector<Value> evaluate_text(const std::string& text, int dim) {
     for (const StatementResult& result : results) {
         if (result.error)
             raise_error(*result.error);
-        for (const ComponentVector& vector : result.vectors) {
+        if (result.text.empty())
+            continue;  // an assignment
+        const std::span<const ComponentVector> shown =
+            result.roots.empty() ? std::span(&result.vector, 1) : std::span(result.roots);
+        for (const ComponentVector& vector : shown) {
             std::array<double, 4> components{};
             for (int c = 0; c < dim; ++c)
                 components[c] = signed_value(vector, c);

@@ -23,24 +23,14 @@ void run_statement(std::string_view statement, size_t offset, const detail::Valu
         detail::evaluate_statement(lexer, ops, context, result);
     } catch (detail::ExpressionFailure& failure) {
         result.assigned.clear();
-        result.texts.clear();
-        result.vectors.clear();
+        result.text.clear();
+        result.roots.clear();
         result.error = std::move(failure.error);
         result.error->line = result.line;
     }
 }
 
 }  // namespace
-
-std::string StatementResult::text() const {
-    std::string joined;
-    for (const std::string& piece : texts) {
-        if (!joined.empty())
-            joined += ", ";
-        joined += piece;
-    }
-    return joined;
-}
 
 std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& context) {
     std::vector<StatementResult> results;

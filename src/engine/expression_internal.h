@@ -39,7 +39,8 @@ enum class EngineCondition {
 };
 Refusal engine_refusal(EngineCondition condition, Field field);
 
-enum class TokenKind { term, name, plus, minus, star, slash, open, close, comma, equals, end };
+// `failed` stands where the statement stops being readable: the parser fails when it gets there.
+enum class TokenKind { term, name, plus, minus, star, slash, open, close, comma, equals, end, failed };
 
 struct Token {
     TokenKind kind = TokenKind::end;
@@ -48,46 +49,59 @@ struct Token {
     Term term;              // of a term token
 };
 
-// Reads the tokens of one statement as the parser asks for them, up to two ahead; after the
-// last one it gives `end` tokens. Columns count from `first_column`. Refuses characters
-// outside the language, words that are neither a term of the dimension nor a name, and more
-// than max_statement_terms terms.
+// The tokens of one statement, read a batch at a time; after the last one it gives `end`
+// tokens. Columns count from `first_column`. Refuses characters outside the language, words
+// that are neither a term of the dimension nor a name, and more than max_statement_terms
+// terms; each refusal comes when the parser reaches it, so a statement fails where it is read
+// to.
 class Lexer {
   public:
-    Lexer(std::string_view statement, int first_column, int dim)
-        : statement_(statement), first_column_(first_column), dim_(dim) {}
+    Lexer(std::string_view statement, int first_column, int dim);
 
-    // Inline: the parser asks for the next token many times for each one it takes.
-    const Token& peek(size_t ahead = 0) {
-        while (buffered_ <= ahead) {
-            read_token(slot(buffered_));
-            ++buffered_;
-        }
-        return slot(ahead);
+    // Inline: the parser looks at each token several times, up to two ahead. Nothing here
+    // reads on, which keeps the parser's own work in registers around it.
+    const Token& peek(size_t ahead = 0) const {
+        const size_t at = next_ + ahead < count_ ? next_ + ahead : count_ - 1;
+        const Token& token = batch_.tokens[at];
+        if (token.kind == TokenKind::failed) [[unlikely]]
+            throw *failure_;
+        return token;
     }
     Token next() {
         const Token token = peek();
         skip();
         return token;
     }
-    // Goes past the next token.
+    // Goes past the next token, which the parser has looked at; reads on while fewer than
+    // three are left to look at.
     void skip() {
-        peek();
-        first_ ^= 1;
-        --buffered_;
+        if (++next_ == read_on_at_) [[unlikely]]
+            read_batch();
     }
 
   private:
+    static constexpr size_t batch_size = 16;
+
     std::string_view statement_;
     int first_column_;
     int dim_;
     size_t at_ = 0;
     int terms_ = 0;
-    Token buffer_[2];  // a ring: the next token is buffer_[first_]
-    size_t first_ = 0;
-    size_t buffered_ = 0;
+    // Left unset when made: each token is written before it is read.
+    union Batch {
+        Batch() {}
+        Token tokens[batch_size];
+    } batch_;
+    size_t count_ = 0;  // tokens in the batch
+    size_t next_ = 0;   // the next token's place in the batch
+    // Where skip() reads on: two before the batch's end, never once the last token (end or
+    // failed) is in the batch.
+    size_t read_on_at_ = 0;
+    std::optional<ExpressionFailure> failure_;
 
-    Token& slot(size_t ahead) { return buffer_[(first_ + ahead) & 1]; }
+    // Keeps the tokens not yet gone past, and reads on until the batch is full or the
+    // statement is read to its end or to where it fails.
+    void read_batch();
     void read_token(Token& token);
 };
 

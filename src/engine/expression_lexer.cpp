@@ -1,5 +1,6 @@
 // Splits a statement into tokens; terms are read by the notation's own rules for a value line.
 #include <array>
+#include <limits>
 #include <string>
 
 #include "engine/expression_internal.h"
@@ -177,6 +178,33 @@ bool is_function_name(std::string_view name) {
             return true;
     }
     return false;
+}
+
+Lexer::Lexer(std::string_view statement, int first_column, int dim)
+    : statement_(statement), first_column_(first_column), dim_(dim) {
+    read_batch();
+}
+
+void Lexer::read_batch() {
+    size_t kept = 0;
+    for (size_t i = next_; i < count_; ++i)
+        batch_.tokens[kept++] = batch_.tokens[i];
+    count_ = kept;
+    next_ = 0;
+    while (count_ < batch_size) {
+        Token& token = batch_.tokens[count_++];
+        try {
+            read_token(token);
+        } catch (ExpressionFailure& failure) {
+            token.kind = TokenKind::failed;
+            failure_ = std::move(failure);
+        }
+        if (token.kind == TokenKind::end || token.kind == TokenKind::failed) {
+            read_on_at_ = std::numeric_limits<size_t>::max();
+            return;
+        }
+    }
+    read_on_at_ = count_ - 2;
 }
 
 void Lexer::read_token(Token& token) {

@@ -65,8 +65,13 @@ class Parser {
             Arguments arguments = call_arguments(*find_function("roots"), column);
             expect_end();
             Roots roots = ops_.roots(arguments.values[0], arguments.power, column);
-            result.texts = std::move(roots.texts);
-            result.vectors = std::move(roots.shown);
+            for (const std::string& text : roots.texts) {
+                if (!result.text.empty())
+                    result.text += ", ";
+                result.text += text;
+            }
+            result.vector = roots.shown.front();
+            result.roots = std::move(roots.shown);
             first_value_ = roots.first_unrounded;
             return;
         }
@@ -74,11 +79,8 @@ class Parser {
         Value value = expression();
         expect_end();
         first_value_ = value.vector;
-        if (!assigning) {
-            ComponentVector shown;
-            result.texts.push_back(ops_.render(std::move(value), shown, column));
-            result.vectors.push_back(shown);
-        }
+        if (!assigning)
+            result.text = ops_.render(std::move(value), result.vector, column);
     }
 
     // The exact value of the statement (the first root of roots()).

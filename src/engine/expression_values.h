@@ -2,85 +2,19 @@
 #pragma once
 
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/expression_internal.h"
+#include "engine/in_place_vector.h"
 #include "tolmark/engine.h"
 
 namespace tolmark::detail {
 
-// The terms of a value: up to four in place, since most values have a term per component at
-// most and a statement should not allocate for them; more go to the heap.
-class TermList {
-  public:
-    TermList() {}  // the places are filled before they are read
-    TermList(const TermList& other) { *this = other; }
-    TermList& operator=(const TermList& other) {
-        if (this != &other) {
-            heap_ = other.heap_;
-            size_ = other.size_;
-            copy_places(other);
-        }
-        return *this;
-    }
-    TermList(TermList&& other) noexcept { *this = std::move(other); }
-    TermList& operator=(TermList&& other) noexcept {
-        if (this != &other) {
-            heap_ = std::move(other.heap_);
-            size_ = other.size_;
-            copy_places(other);
-            other.clear();
-        }
-        return *this;
-    }
-
-    void push_back(const Term& term) {
-        if (size_ < places) {
-            // Field by field: a term just read was written so, and a copy as a whole would
-            // wait for those writes.
-            Term& place = places_.terms[size_++];
-            place.kind = term.kind;
-            place.magnitude = term.magnitude;
-            place.sign = term.sign;
-            place.component = term.component;
-            return;
-        }
-        if (size_ == places && heap_.empty())
-            heap_.assign(places_.terms, places_.terms + places);
-        heap_.push_back(term);
-        ++size_;
-    }
-    void clear() {
-        size_ = 0;
-        heap_.clear();
-    }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    std::span<Term> span() { return {size_ > places ? heap_.data() : places_.terms, size_}; }
-    std::span<const Term> span() const {
-        return {size_ > places ? heap_.data() : places_.terms, size_};
-    }
-    std::vector<Term> to_vector() const { return {span().begin(), span().end()}; }
-
-  private:
-    static constexpr size_t places = 4;
-    // Left unset when made: a value is made for every literal, and setting four terms that are
-    // about to be written over costs more than the rest of it.
-    union Places {
-        Places() {}
-        Term terms[places];
-    } places_;
-    size_t size_ = 0;
-    std::vector<Term> heap_;
-
-    // All four places at once, which compiles to a few moves; a copy of only the places in use
-    // would be a call.
-    void copy_places(const TermList& other) { std::memcpy(&places_, &other.places_, sizeof places_); }
-};
+// The terms of a value: most values have a term per component at most.
+using TermList = InPlaceVector<Term, 4>;
 
 // A value: the exact vector, its terms, and, for a bare number standing alone, the Counter.
 // A value read from the text keeps its terms as written (the operations take every term in
