@@ -1,6 +1,8 @@
 // The batch edition's streaming mode: JSON Lines in, the web API's answers out, in order.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -27,9 +29,12 @@ struct Finished {
 
 // Runs tolmark-batch with the arguments, standard input from `input`, and collects both outputs.
 Finished run_batch_with(const std::vector<std::string>& arguments, const std::string& input) {
-    const std::string folder = testing::TempDir();
-    const std::string in_path = folder + "/jsonl-in", out_path = folder + "/jsonl-out",
-                      err_path = folder + "/jsonl-err";
+    // Names of this process and call alone: ctest runs tests side by side in processes that
+    // share the temporary folder.
+    static int calls = 0;
+    const std::string base = testing::TempDir() + "/jsonl-" + std::to_string(getpid()) + "-" +
+                             std::to_string(++calls);
+    const std::string in_path = base + "-in", out_path = base + "-out", err_path = base + "-err";
     std::ofstream(in_path, std::ios::binary) << input;
     std::string command = TOLMARK_BATCH;
     for (const std::string& argument : arguments)
@@ -43,6 +48,8 @@ Finished run_batch_with(const std::vector<std::string>& arguments, const std::st
     err << std::ifstream(err_path, std::ios::binary).rdbuf();
     run.out = out.str();
     run.err = err.str();
+    for (const std::string& path : {in_path, out_path, err_path})
+        std::remove(path.c_str());
     return run;
 }
 
