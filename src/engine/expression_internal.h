@@ -102,7 +102,9 @@ class Lexer {
     // Keeps the tokens not yet gone past, and reads on until the batch is full or the
     // statement is read to its end or to where it fails.
     void read_batch();
-    void read_token(Token& token);
+    // A word by the line rules, or a character outside the language, at at_; apart from the
+    // loop of read_batch, so that the common tokens need little set-up.
+    [[gnu::noinline]] void read_other_word(Token& token);
 };
 
 // True for "root", "roots", "dot", "cross", "rotate" and "roticate".

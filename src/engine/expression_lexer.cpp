@@ -191,56 +191,64 @@ void Lexer::read_batch() {
         batch_.tokens[kept++] = batch_.tokens[i];
     count_ = kept;
     next_ = 0;
+    // The common tokens (symbols, words of the common shape) are read here, with the place in
+    // the statement held in a local; anything else goes to read_other_word.
+    const std::string_view text = statement_;
+    size_t at = at_;
     while (count_ < batch_size) {
         Token& token = batch_.tokens[count_++];
+        while (at < text.size() && is_blank(text[at]))
+            ++at;
+        token.column = first_column_ + static_cast<int>(at);
+        if (at >= text.size()) {
+            token.kind = TokenKind::end;
+            token.text = {};
+            read_on_at_ = std::numeric_limits<size_t>::max();
+            break;
+        }
+        token.kind = symbol_kinds[static_cast<unsigned char>(text[at])];
+        if (token.kind != TokenKind::end) {
+            token.text = text.substr(at++, 1);
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && is_word_char(text[end]))
+            ++end;
+        // A sign goes on with the word only after an exponent's "e" ("2.5e-3i^"), which a
+        // short term never ends with.
+        token.text = text.substr(at, end - at);
+        if (end > at && short_term(token.text, dim_, token.term) && terms_ < max_statement_terms) {
+            token.kind = TokenKind::term;
+            ++terms_;
+            at = end;
+            continue;
+        }
+        at_ = at;
         try {
-            read_token(token);
+            read_other_word(token);
         } catch (ExpressionFailure& failure) {
             token.kind = TokenKind::failed;
             failure_ = std::move(failure);
-        }
-        if (token.kind == TokenKind::end || token.kind == TokenKind::failed) {
             read_on_at_ = std::numeric_limits<size_t>::max();
-            return;
+            break;
         }
+        at = at_;
     }
-    read_on_at_ = count_ - 2;
+    at_ = at;
+    if (count_ == batch_size && read_on_at_ != std::numeric_limits<size_t>::max())
+        read_on_at_ = count_ - 2;
 }
 
-void Lexer::read_token(Token& token) {
-    const size_t size = statement_.size();
-    while (at_ < size && is_blank(statement_[at_]))
-        ++at_;
-    token.column = first_column_ + static_cast<int>(at_);
-    if (at_ >= size) {
-        token.kind = TokenKind::end;
-        token.text = {};
-        return;
-    }
+void Lexer::read_other_word(Token& token) {
     const char c = statement_[at_];
-    token.kind = symbol_kinds[static_cast<unsigned char>(c)];
-    if (token.kind != TokenKind::end) {
-        token.text = std::string_view(statement_.data() + at_++, 1);
-        return;
-    }
     if (!is_word_char(c)) {
         // Only a printable character is quoted back; any other byte could garble the message.
         const bool printable = c > ' ' && c < 127;
         fail_at(ExpressionErrorCode::unexpected_character, token.column,
                 printable ? statement_.substr(at_, 1) : std::string_view{});
     }
-    size_t end = at_ + 1;
-    while (end < size && is_word_char(statement_[end]))
-        ++end;
-    // A sign goes on with the word only after an exponent's "e" ("2.5e-3i^"), which a short
-    // term never ends with.
-    token.text = std::string_view(statement_.data() + at_, end - at_);
-    if (short_term(token.text, dim_, token.term)) {
-        token.kind = TokenKind::term;
-    } else {
-        end = word_end(statement_, at_);
-        token = word_token(statement_.substr(at_, end - at_), token.column, dim_);
-    }
+    const size_t end = word_end(statement_, at_);
+    token = word_token(statement_.substr(at_, end - at_), token.column, dim_);
     if (token.kind == TokenKind::term && ++terms_ > max_statement_terms)
         fail_at(ExpressionErrorCode::too_many_terms, token.column);
     at_ = end;
