@@ -5,12 +5,14 @@
 //   build/bench/bench_expression
 //
 // Prints at the end the ratio of the one-operation statement to `calculate` (target: at most
-// 1.5), to `calculate` with the terms read from text in each round, and to a whole request.
+// 1.5), to `calculate` with the terms read from text in each round, and to a whole request,
+// each of medians over rounds run interleaved.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tolmark/engine.h"
 #include "tolmark/expression.h"
@@ -102,13 +104,13 @@ void BM_ExpressionSumOf1000Terms(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpressionSumOf1000Terms)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration, for the ratio printed at the end.
+// Keeps each benchmark's median time per iteration, for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                seconds[run.run_name.str()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -118,7 +120,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The machine's speed drifts by tens of percent within minutes, so one run of each
+    // benchmark after the other can compare a fast minute with a slow one. Each runs in rounds
+    // instead, the rounds of all of them interleaved at random, and the ratios compare medians.
+    // Flags given on the command line come after these and win.
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=15";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates_only[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleaved, aggregates_only});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* name, const char* baseline, const char* what) {

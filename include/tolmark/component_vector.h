@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -25,8 +26,23 @@ ComponentVector cleared_vector();
 ComponentVector working_vector();
 
 // Adds a term `magnitude` `sign` to `component`: an untouched component takes the sign; the
-// other sign takes away, and a magnitude that goes below 0 turns the component over.
-ComponentVector& add_term(ComponentVector& vector, double magnitude, Sign sign, int component);
+// other sign takes away, and a magnitude that goes below 0 turns the component over. Inline:
+// every term read is added so.
+inline ComponentVector& add_term(ComponentVector& v, double magnitude, Sign sign, int c) {
+    if (v.signs[c] == Sign::untouched)
+        v.signs[c] = sign;
+    if (v.signs[c] == sign) {
+        v.mags[c] += magnitude;
+    } else {
+        v.mags[c] -= magnitude;
+    }
+    v.single[c] = false;
+    if (v.mags[c] < 0) {
+        v.mags[c] = -v.mags[c];
+        v.signs[c] = sign;
+    }
+    return v;
+}
 
 // Every value term added into a cleared vector; Counters are skipped.
 ComponentVector accumulate_terms(std::span<const Term> terms);
@@ -42,6 +58,12 @@ double signed_value(const ComponentVector& vector, int component);
 bool is_zero(const ComponentVector& vector);
 
 // True when the magnitudes of the first `count` components are finite.
-bool in_range(const ComponentVector& vector, int count = 4);
+inline bool in_range(const ComponentVector& vector, int count = 4) {
+    for (int c = 0; c < count; ++c) {
+        if (!std::isfinite(vector.mags[c]))
+            return false;
+    }
+    return true;
+}
 
 }  // namespace tolmark

@@ -14,22 +14,6 @@ ComponentVector working_vector() {
     return v;
 }
 
-ComponentVector& add_term(ComponentVector& v, double magnitude, Sign sign, int c) {
-    if (v.signs[c] == Sign::untouched)
-        v.signs[c] = sign;
-    if (v.signs[c] == sign) {
-        v.mags[c] += magnitude;
-    } else {
-        v.mags[c] -= magnitude;
-    }
-    v.single[c] = false;
-    if (v.mags[c] < 0) {
-        v.mags[c] = -v.mags[c];
-        v.signs[c] = sign;
-    }
-    return v;
-}
-
 ComponentVector accumulate_terms(std::span<const Term> terms) {
     ComponentVector vector = cleared_vector();
     for (const Term& term : terms) {
@@ -93,14 +77,6 @@ double signed_value(const ComponentVector& vector, int component) {
 bool is_zero(const ComponentVector& vector) {
     for (double m : vector.mags) {
         if (m != 0)
-            return false;
-    }
-    return true;
-}
-
-bool in_range(const ComponentVector& vector, int count) {
-    for (int c = 0; c < count; ++c) {
-        if (!std::isfinite(vector.mags[c]))
             return false;
     }
     return true;

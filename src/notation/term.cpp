@@ -31,7 +31,8 @@ struct ShortDecimal {
 // digits / 10^decimals: both are exact doubles and the division rounds once, so the value is
 // the correctly rounded one that from_chars gives too, at a fraction of its cost. Nothing
 // for more digits or none.
-std::optional<ShortDecimal> short_decimal_at_start(std::string_view text) {
+[[gnu::always_inline]] inline std::optional<ShortDecimal> short_decimal_at_start(
+    std::string_view text) {
     static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::uint64_t digits = 0;
