@@ -186,25 +186,29 @@ Lexer::Lexer(std::string_view statement, int first_column, int dim)
 }
 
 void Lexer::read_batch() {
-    size_t kept = 0;
+    size_t count = 0;
     for (size_t i = next_; i < count_; ++i)
-        batch_.tokens[kept++] = batch_.tokens[i];
-    count_ = kept;
+        batch_.tokens[count++] = batch_.tokens[i];
     next_ = 0;
-    // The common tokens (symbols, words of the common shape) are read here, with the place in
-    // the statement held in a local; anything else goes to read_other_word.
+    // The common tokens (symbols, words of the common shape) are read here, the lexer's state
+    // held in locals: a token written could otherwise be the state for all the compiler knows.
+    // Anything else goes to read_other_word.
     const std::string_view text = statement_;
+    const int first_column = first_column_;
+    const int dim = dim_;
     size_t at = at_;
-    while (count_ < batch_size) {
-        Token& token = batch_.tokens[count_++];
+    int terms = terms_;
+    bool last = false;  // end or failed
+    while (count < batch_size && !last) {
+        Token& token = batch_.tokens[count++];
         while (at < text.size() && is_blank(text[at]))
             ++at;
-        token.column = first_column_ + static_cast<int>(at);
+        token.column = first_column + static_cast<int>(at);
         if (at >= text.size()) {
             token.kind = TokenKind::end;
             token.text = {};
-            read_on_at_ = std::numeric_limits<size_t>::max();
-            break;
+            last = true;
+            continue;
         }
         token.kind = symbol_kinds[static_cast<unsigned char>(text[at])];
         if (token.kind != TokenKind::end) {
@@ -217,26 +221,28 @@ void Lexer::read_batch() {
         // A sign goes on with the word only after an exponent's "e" ("2.5e-3i^"), which a
         // short term never ends with.
         token.text = text.substr(at, end - at);
-        if (end > at && short_term(token.text, dim_, token.term) && terms_ < max_statement_terms) {
+        if (end > at && terms < max_statement_terms && short_term(token.text, dim, token.term)) {
             token.kind = TokenKind::term;
-            ++terms_;
+            ++terms;
             at = end;
             continue;
         }
         at_ = at;
+        terms_ = terms;
         try {
             read_other_word(token);
         } catch (ExpressionFailure& failure) {
             token.kind = TokenKind::failed;
             failure_ = std::move(failure);
-            read_on_at_ = std::numeric_limits<size_t>::max();
-            break;
+            last = true;
         }
         at = at_;
+        terms = terms_;
     }
     at_ = at;
-    if (count_ == batch_size && read_on_at_ != std::numeric_limits<size_t>::max())
-        read_on_at_ = count_ - 2;
+    terms_ = terms;
+    count_ = count;
+    read_on_at_ = last ? std::numeric_limits<size_t>::max() : count - 2;
 }
 
 void Lexer::read_other_word(Token& token) {
