@@ -243,6 +243,27 @@ TEST(Expression, LimitsAreRefusedCleanly) {
     EXPECT_EQ(outcome(long_statement + "; 2^"), "error 1:1 statement longer than 64 KiB | 2^");
 }
 
+// The lexer reads a statement some tokens at a time: what comes late in a long statement is
+// read as it would be early, and fails in the order it is read.
+TEST(Expression, LongStatementsAreReadToTheirEnd) {
+    const std::string sum = sum_of_terms(20);  // 39 tokens
+    const std::string after = std::to_string(sum.size() + 2);  // the column after "<sum> "
+    const std::pair<std::string, std::string> same[] = {
+        {"(" + sum + ") * 2i^", "20^ * 2i^"},
+        {"root(" + sum + ", 2)", "root(20^, 2)"},
+        {"roots(" + sum + " + 5^, 2)", "roots(25^, 2)"},
+        {"x = " + sum + "; x - 20^; x", "x = 20^; x - 20^; x"},
+        {"-(" + sum + ")", "-20^"},
+    };
+    for (const auto& [long_text, short_text] : same)
+        EXPECT_EQ(outcome(long_text), outcome(short_text)) << long_text;
+    EXPECT_EQ(outcome(sum + " $"), "error 1:" + after + " unexpected character: $");
+    EXPECT_EQ(outcome(sum + " ) $"), "error 1:" + after + " unexpected: )");
+    EXPECT_EQ(outcome(sum + " 2x"), "error 1:" + after + " neither a term nor a name: 2x");
+    EXPECT_EQ(outcome(sum + " (2^)"),
+              "error 1:" + after + " values side by side need an operator between them");
+}
+
 TEST(Expression, DeadlinePassedStopsEveryStatement) {
     ExpressionContext context;
     context.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
