@@ -246,7 +246,7 @@ TEST(Expression, LimitsAreRefusedCleanly) {
 // The lexer reads a statement some tokens at a time: what comes late in a long statement is
 // read as it would be early, and fails in the order it is read.
 TEST(Expression, LongStatementsAreReadToTheirEnd) {
-    const std::string sum = sum_of_terms(20);  // 39 tokens
+    const std::string sum = sum_of_terms(20);                  // 39 tokens
     const std::string after = std::to_string(sum.size() + 2);  // the column after "<sum> "
     const std::pair<std::string, std::string> same[] = {
         {"(" + sum + ") * 2i^", "20^ * 2i^"},

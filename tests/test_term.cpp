@@ -119,8 +119,8 @@ TEST(ReadMagnitude, EveryDecimalIsTheCorrectlyRoundedDouble) {
 // read_magnitude reads it, then nothing (a Counter) or the Opposite Value that follows.
 TEST(ReadShortTerm, AgreesWithTheFullRules) {
     std::mt19937 random(20261216);
-    const std::string pieces[] = {"0", "1", "7", "25", "0.5", ".", "e", "E3", "-", "+",
-                                  "^", "v", "i", "j", "k", "x", "123456789", "9"};
+    const std::string pieces[] = {"0", "1", "7", "25", "0.5", ".", "e", "E3",        "-",
+                                  "+", "^", "v", "i",  "j",   "k", "x", "123456789", "9"};
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> count(1, 5);
     int read = 0;

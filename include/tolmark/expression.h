@@ -5,9 +5,9 @@
 //     const auto results = evaluate("x = 2^ 3i^   # a value of two terms\n"
 //                                   "x * 2j^; -ans + 1^; root(4^, 2)",
 //                                   context);
-//     // results[0]: the assignment (no text); results[1].texts == {"6^ + 4iv"} (by the R3
-//     // product table); results[2].texts == {"5v + 4i^"}, the opposite of that plus 1^;
-//     // results[3].texts == {"2^"}.
+//     // results[0]: the assignment (no text); results[1].text == "6^ + 4iv" (by the R3
+//     // product table); results[2].text == "5v + 4i^", the opposite of that plus 1^;
+//     // results[3].text == "2^".
 //     // context.variables["x"] and context.ans carry over into the next call.
 //
 // The language:

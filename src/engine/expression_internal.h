@@ -40,7 +40,20 @@ enum class EngineCondition {
 Refusal engine_refusal(EngineCondition condition, Field field);
 
 // `failed` stands where the statement stops being readable: the parser fails when it gets there.
-enum class TokenKind { term, name, plus, minus, star, slash, open, close, comma, equals, end, failed };
+enum class TokenKind {
+    term,
+    name,
+    plus,
+    minus,
+    star,
+    slash,
+    open,
+    close,
+    comma,
+    equals,
+    end,
+    failed
+};
 
 struct Token {
     TokenKind kind = TokenKind::end;

@@ -203,13 +203,18 @@ class Parser {
         Nesting nesting(*this, peek().column);
         skip();  // "("
         Value value = expression();
+        skip_close();
+        return value;
+    }
+
+    // The ")" that closes a group or a call.
+    void skip_close() {
         if (peek().kind != TokenKind::close) {
             if (peek().kind == TokenKind::end)
                 fail_at(Code::missing_close_parenthesis, peek().column);
             fail_unexpected(peek());
         }
         skip();
-        return value;
     }
 
     Value terms_side_by_side() {
@@ -291,12 +296,7 @@ class Parser {
         }
         if (peek().kind == TokenKind::comma)
             fail_argument_count(info, column);
-        if (peek().kind != TokenKind::close) {
-            if (peek().kind == TokenKind::end)
-                fail_at(Code::missing_close_parenthesis, peek().column);
-            fail_unexpected(peek());
-        }
-        next();
+        skip_close();
         return arguments;
     }
 

@@ -1,5 +1,7 @@
-// Each operation of an expression is the engine's own: a Request built from the values' terms,
-// handed to `calculate`, and the result taken before it was rounded for showing.
+// Each operation of an expression is the engine's own. "+" and "*" call the engine's sum and
+// product of terms directly, and nothing is rendered until the statement ends; the others build
+// a Request from the values' terms, hand it to `calculate`, and take the result before it was
+// rounded for showing.
 #include "engine/expression_values.h"
 
 #include <cmath>
@@ -46,8 +48,8 @@ void set_signed(ComponentVector& vector, int component, double value) {
 
 // The Root operation rounds the roots it shows. A calculation that goes on takes the same root
 // unrounded: the one of the exact roots that rounds to it.
-ComponentVector unrounded_root(const ComponentVector& shown, std::span<const Term> terms,
-                               int power, int dim) {
+ComponentVector unrounded_root(const ComponentVector& shown, std::span<const Term> terms, int power,
+                               int dim) {
     const ComponentVector target = root_target(terms);
     if (dim <= 2) {
         for (const std::complex<double>& w : r1_2_root(target, power)) {

@@ -70,8 +70,7 @@ double dot_product_of(std::span<const Term> first, std::span<const Term> second)
     return *dot_product_before(first, second, std::chrono::steady_clock::time_point::max());
 }
 
-std::optional<double> dot_product_before(std::span<const Term> first,
-                                         std::span<const Term> second,
+std::optional<double> dot_product_before(std::span<const Term> first, std::span<const Term> second,
                                          std::chrono::steady_clock::time_point deadline) {
     DeadlineWatch watch(deadline);
     double sum = 0;
