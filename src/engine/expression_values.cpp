@@ -30,11 +30,13 @@ Term counter_term(double magnitude) {
     return term;
 }
 
-// The Operator of "*" and "/": a bare number standing alone is their Counter.
-std::vector<Term> operator_terms(const Value& value) {
-    if (value.counter)
-        return {counter_term(*value.counter)};
-    return value.terms.to_vector();
+// The Operator of "*" and "/": a bare number standing alone is their Counter, kept in
+// `counter`; any other value gives its terms.
+std::span<const Term> operator_terms(const Value& value, Term& counter) {
+    if (!value.counter)
+        return value.terms.span();
+    counter = counter_term(*value.counter);
+    return {&counter, 1};
 }
 
 bool near(double exact, double rounded) {
@@ -87,13 +89,11 @@ void make_literal(Value& value) {
     const std::span<Term> terms = value.terms.span();
     if (terms.size() == 1 && terms[0].is_counter())
         value.counter = terms[0].magnitude;
-    // As accumulate_terms sums them, into the value's own vector.
-    value.vector = ComponentVector{};
     for (Term& term : terms) {
         if (term.is_counter())
             term = plain_term(term.magnitude, Sign::up);
-        add_term(value.vector, term.magnitude, term.sign, term.component);
     }
+    value.vector = accumulate_terms(terms);
 }
 
 Value vector_value(const ComponentVector& vector) {
@@ -188,10 +188,9 @@ void ValueOperations::multiply(Value& a, Value& b, int column) const {
     check_deadline(column);
     spell_out(a);
     spell_out(b);
-    const Term counter = counter_term(a.counter.value_or(0));
-    const std::span<const Term> operator_terms =
-        a.counter ? std::span<const Term>(&counter, 1) : a.terms.span();
-    const auto product = multiply_terms(operator_terms, b.terms.span(), dim_, deadline_);
+    Term counter;
+    const auto product =
+        multiply_terms(operator_terms(a, counter), b.terms.span(), dim_, deadline_);
     if (!product)
         fail_at(ExpressionErrorCode::timed_out, column);
     check_in_range(*product, dim_, column);
@@ -208,7 +207,9 @@ void ValueOperations::divide(Value& operand, Value& divisor, int column) const {
     spell_out(operand);
     spell_out(divisor);
     request.operation = Operation::divide;
-    request.operator_terms = operator_terms(divisor);
+    Term counter;
+    const std::span<const Term> divisor_terms = operator_terms(divisor, counter);
+    request.operator_terms.assign(divisor_terms.begin(), divisor_terms.end());
     request.operand_terms = operand.terms.to_vector();
     Answer answer = run(request, column);
     for (const Shown& shown : answer.shown) {

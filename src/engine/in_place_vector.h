@@ -1,5 +1,5 @@
-// A list that keeps its first N items in place and the rest on the heap: most statements and
-// values are short, and an allocation would cost more than reading them.
+// A list that keeps its first N items in place and the rest on the heap: most values are
+// short, and an allocation would cost more than reading them.
 #pragma once
 
 #include <cstddef>
@@ -54,8 +54,6 @@ class InPlaceVector {
     bool empty() const { return size_ == 0; }
     T* data() { return size_ > N ? heap_.data() : places_.items; }
     const T* data() const { return size_ > N ? heap_.data() : places_.items; }
-    T& operator[](size_t i) { return data()[i]; }
-    const T& operator[](size_t i) const { return data()[i]; }
     std::span<T> span() { return {data(), size_}; }
     std::span<const T> span() const { return {data(), size_}; }
     std::vector<T> to_vector() const { return {data(), data() + size_}; }

@@ -1,7 +1,5 @@
 #include "tolmark/component_vector.h"
 
-#include <cmath>
-
 namespace tolmark {
 
 ComponentVector cleared_vector() {
