@@ -1,21 +1,28 @@
 # Set-up, build, run and test. Each target first installs what it needs and nothing more:
-# `make build` and `make run` the console's packages only, `make test` everything.
+# `make build`, `make run` and `make serve` the console's and the web edition's packages,
+# `make python` and `make install` the Python module's too, `make test` everything.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
-CONSOLE_ONLY = -DTOLMARK_WEB=OFF -DTOLMARK_TESTS=OFF
-EVERYTHING = -DTOLMARK_WEB=ON -DTOLMARK_TESTS=ON
+# Every configuration names each option it depends on, so that a target gets the same build
+# whatever an earlier target left cached in $(BUILD).
+PLAIN = -DTOLMARK_SANITIZE=OFF -DTOLMARK_FUZZ=OFF -DTOLMARK_BENCH=ON
+# The four editions and the library, with the Python module when its packages are installed.
+EDITIONS = $(PLAIN) -DTOLMARK_WEB=ON -DTOLMARK_TESTS=OFF -DTOLMARK_PYTHON=ON
+# The editions, the module and the tests; the module's packages are then required.
+EVERYTHING = $(PLAIN) -DTOLMARK_WEB=ON -DTOLMARK_TESTS=ON -DTOLMARK_PYTHON=ON
 
-.PHONY: bootstrap build run serve test test-normal test-sanitized test-fuzz fuzz clean
+.PHONY: bootstrap build run serve python test test-normal test-sanitized test-fuzz fuzz clean
 
 bootstrap:
 	@scripts/bootstrap
 
-# The console and batch editions and the library.
+# The four editions and the library (and the Python module, when `make python` or `make test`
+# has installed its packages).
 build:
-	@scripts/bootstrap console
-	cmake -S . -B $(BUILD) $(CONSOLE_ONLY)
+	@scripts/bootstrap console web
+	cmake -S . -B $(BUILD) $(EDITIONS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
@@ -24,9 +31,15 @@ run: build
 # The web edition on 127.0.0.1:8080 (its address is the first line it prints).
 serve:
 	@scripts/bootstrap web
-	cmake -S . -B $(BUILD) -DTOLMARK_WEB=ON
+	cmake -S . -B $(BUILD) $(EDITIONS)
 	cmake --build $(BUILD) -j$(JOBS) --target tolmark-web
 	./$(BUILD)/tolmark-web --host 127.0.0.1 --port 8080
+
+# The Python module into $(BUILD)/python (PYTHONPATH=$(BUILD)/python /usr/bin/python3 imports it).
+python:
+	@scripts/bootstrap python
+	cmake -S . -B $(BUILD) $(EDITIONS)
+	cmake --build $(BUILD) -j$(JOBS) --target _tolmark
 
 test-normal: bootstrap
 	cmake -S . -B $(BUILD) $(EVERYTHING)
@@ -35,7 +48,8 @@ test-normal: bootstrap
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: bootstrap
-	cmake -S . -B $(ASAN_BUILD) -DTOLMARK_SANITIZE=ON $(EVERYTHING)
+	cmake -S . -B $(ASAN_BUILD) -DTOLMARK_SANITIZE=ON -DTOLMARK_FUZZ=OFF -DTOLMARK_BENCH=ON \
+	    -DTOLMARK_WEB=ON -DTOLMARK_TESTS=ON -DTOLMARK_PYTHON=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
@@ -58,10 +72,12 @@ clean:
 # set, is put in front of PREFIX for a staged install.
 .PHONY: install
 install:
-	@scripts/bootstrap console web
-	cmake -S . -B $(BUILD) -DTOLMARK_WEB=ON -DTOLMARK_TESTS=OFF
+	@scripts/bootstrap python
+	cmake -S . -B $(BUILD) $(EDITIONS)
 	cmake --build $(BUILD) -j$(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	@# The shared library's cache entry, for programs linked against it in the system's paths.
+	@if [ -z "$(DESTDIR)" ] && [ "$$(id -u)" -eq 0 ]; then ldconfig; fi
 
 # The cube-root benchmark: recall against the ceiling and time per request over the corpus in
 # bench/, then the Google Benchmark figures; an expression of one operation beside `calculate`
@@ -70,8 +86,8 @@ install:
 # C++ program that reads a line and prints it.
 .PHONY: bench
 bench:
-	@scripts/bootstrap console bench
-	cmake -S . -B $(BUILD) $(CONSOLE_ONLY)
+	@scripts/bootstrap web bench
+	cmake -S . -B $(BUILD) $(EDITIONS)
 	cmake --build $(BUILD) -j$(JOBS) --target bench_cube_root bench_expression tolmark-batch echo_line time_processes
 	./$(BUILD)/bench/bench_cube_root bench/cube_root_corpus.txt
 	./$(BUILD)/bench/bench_expression
@@ -81,20 +97,22 @@ bench:
 .PHONY: bench-web
 bench-web:
 	@scripts/bootstrap web bench
-	cmake -S . -B $(BUILD) -DTOLMARK_WEB=ON
+	cmake -S . -B $(BUILD) $(EDITIONS)
 	cmake --build $(BUILD) -j$(JOBS) --target tolmark-web
 	scripts/bench_web $(BUILD)
 
 # Bulk benchmark: a million mixed requests through `tolmark-batch --jsonl`, against one process
 # per request on 1,000 of them.
 .PHONY: bench-bulk
-bench-bulk: bootstrap
-	cmake -S . -B $(BUILD)
+bench-bulk:
+	@scripts/bootstrap web bench
+	cmake -S . -B $(BUILD) $(EDITIONS)
 	cmake --build $(BUILD) -j$(JOBS) --target tolmark-batch
 	bench/bench_bulk.sh $(BUILD)/tolmark-batch 1000000
 # The Python module's figures: Value * Value per call, tolmark.multiply beside numpy, and
 # calculate_many beside starting tolmark-batch per request.
 .PHONY: bench-python
-bench-python: bootstrap
-	cmake -S . -B $(BUILD)
+bench-python:
+	@scripts/bootstrap python bench
+	cmake -S . -B $(BUILD) $(EDITIONS)
 	cmake --build $(BUILD) -j$(JOBS) --target bench-python
