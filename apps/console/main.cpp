@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     executable.top_dimension = std::to_string(top_dimension);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     tolmark::ExpressionRun expressions;
+    expressions.dimension = top_dimension;  // -e, -f and -x work in the edition's own R3 or R4
     executable.options = tolmark::expression_options(expressions);
     if (const auto status =
             tolmark::handle_command_line(arguments, executable, std::cout, std::cerr))
