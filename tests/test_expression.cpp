@@ -89,15 +89,21 @@ TEST(Expression, BareNumbersArePlainUnitsOrCounters) {
         {3, "3", "3^"},
         {3, "3 2i^", "3^ + 2i^"},
         {3, "3 * 2i^", "6i^"},
-        // Standing alone before "*" a bare number is the Counter; after it, the value 3^.
-        {3, "2i^ * 3", "6jv"},
+        // A bare number is the Counter on either side of "*"; the value 3^ is a factor.
+        {3, "2i^ * 3", "6i^"},
+        {3, "2i^ * 3^", "6jv"},
         {3, "1^ * 2i^", "2j^"},
         {3, "7 / 2", "3.5^"},
         {3, "2 + 3", "5^"},
-        // A Counter divides in double precision; by 3^ the quotient is a 32-bit value.
+        {3, "2 + 3i^", "2^ + 3i^"},
+        // Quotients are doubles, by a Counter or by a value.
         {1, "1000^ / 3", "333.33333^"},
-        {1, "1000^ / 3^", "333.33334^"},
-        {3, "-3 * 2i^", "6jv"},  // -3 is the value 3v, no Counter
+        {1, "1000^ / 3^", "333.33333^"},
+        // A negative number is a negative Counter: it scales and turns.
+        {3, "-3 * 2i^", "6iv"},
+        {3, "2i^ * -3", "6iv"},
+        {3, "(-3) * 2i^", "6iv"},
+        {3, "2 / 2i^", "1j^"},  // 2^ divided by 2i^: 2i^ * 1j^ is 2^
     });
 }
 
@@ -207,7 +213,8 @@ TEST(Expression, NoSolutionIsTheEnginesLine) {
     const auto results = evaluate("1^ / (1^ 1i^)", context);
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0].error);
-    EXPECT_EQ(results[0].error->code, ExpressionErrorCode::no_result);
+    EXPECT_EQ(results[0].error->code, ExpressionErrorCode::engine_refusal);
+    EXPECT_EQ(results[0].error->refusal->code, RefusalCode::no_quotient);
     EXPECT_EQ(results[0].error->column, 4);
     EXPECT_EQ(results[0].error->message.rfind("No solution found for these equations [", 0), 0u);
 }
@@ -279,12 +286,20 @@ TEST(Expression, DeadlinePassedStopsEveryStatement) {
 TEST(Expression, ContextCarriesOverAndDimensionIsChecked) {
     ExpressionContext context;
     context.dimension = 2;
-    evaluate("x = 1^ / 3^", context);
+    evaluate("x = 1^ / 3^; y = 3i^ 8iv", context);
     ASSERT_TRUE(context.variables.count("x"));
-    EXPECT_TRUE(context.variables["x"].single[0]);  // a quotient of equation division
+    EXPECT_EQ(context.variables["x"].component(0), 1.0 / 3);  // a double quotient
+    EXPECT_EQ(context.variables["y"], Value("3i^ 8iv", 2));   // kept as written
     const auto results = evaluate("x", context);
     EXPECT_EQ(results[0].text, "0.33333^");
-    EXPECT_TRUE(context.ans);
+    EXPECT_EQ(results[0].value.component(0), 1.0 / 3);
+    ASSERT_TRUE(context.ans);
+    EXPECT_EQ(*context.ans, context.variables["x"]);
+    context.digits = 8;
+    EXPECT_EQ(evaluate("x", context).at(0).text, "0.33333333^");
+    context.digits = 16;
+    EXPECT_EQ(evaluate("x", context).at(0).error->code, ExpressionErrorCode::bad_digits);
+    context.digits = 5;
     context.dimension = 5;
     const auto refused = evaluate("1^", context);
     ASSERT_TRUE(refused.at(0).error);
@@ -351,11 +366,13 @@ void expect_same(const std::string& expression, int dim, const Expected& expecte
     if (expected.refused) {
         ASSERT_TRUE(result.error) << "R" << dim << ": " << expression << " gave " << result.text;
         if (!expected.code) {
-            // No solution; an Operator whose terms cancel is refused as a division by 0.
-            EXPECT_NE(result.error->code, ExpressionErrorCode::out_of_range) << expression;
-            if (result.error->refusal) {
-                EXPECT_EQ(result.error->refusal->code, RefusalCode::divide_by_zero) << expression;
-            }
+            // No solution or no root; an Operator whose terms cancel is refused as a division
+            // by 0.
+            ASSERT_TRUE(result.error->refusal) << expression;
+            const RefusalCode code = result.error->refusal->code;
+            EXPECT_TRUE(code == RefusalCode::no_quotient || code == RefusalCode::no_root ||
+                        code == RefusalCode::divide_by_zero)
+                << expression << ": " << refusal_code_name(code);
             return;
         }
         ASSERT_EQ(result.error->code, ExpressionErrorCode::engine_refusal) << expression;
@@ -366,7 +383,15 @@ void expect_same(const std::string& expression, int dim, const Expected& expecte
     ASSERT_FALSE(result.error) << "R" << dim << ": " << expression << ": " << result.error->message
                                << " (expected " << expected.text << ")";
     if (!by_value) {
-        EXPECT_EQ(result.text, expected.text) << "R" << dim << ": " << expression;
+        // The calculator rounds on the way (32-bit quotients, rounded roots and rotation
+        // products); the expression only at the end. Both agree to the digits shown.
+        const Value want(expected.text.substr(0, expected.text.find(',')), dim);
+        for (int c = 0; c < dim; ++c) {
+            const double w = want.component(c);
+            EXPECT_NEAR(result.value.component(c), w, 5e-5 * std::max(1.0, std::fabs(w)))
+                << "R" << dim << ": " << expression << " gave " << result.text << ", expected "
+                << expected.text;
+        }
         return;
     }
     // Dot: the batch text "6.0" or "6.0-" is the value 6^ or 6v.

@@ -8,6 +8,7 @@
 #include "tolmark/expression.h"
 #include "tolmark/fields.h"
 #include "tolmark/refusal.h"
+#include "tolmark/value.h"
 
 namespace tolmark {
 
@@ -29,19 +30,32 @@ Json signed_components(const ComponentVector& vector, int dim) {
     return values;
 }
 
-// A value of the body: `dim` finite numbers; nothing when it is not one.
-std::optional<ComponentVector> read_value(const Json& json, int dim) {
+Json signed_components(const Value& value) {
+    Json values = Json::array();
+    for (int c = 0; c < value.dimension(); ++c)
+        values.push_back(value.component(c));
+    return values;
+}
+
+// A value of the body: `dim` finite numbers, or a value line whose terms are kept as written;
+// nothing when it is neither.
+std::optional<Value> read_value(const Json& json, int dim) {
+    if (json.is_string()) {
+        try {
+            return Value(json.get<std::string>(), dim);
+        } catch (const Refused&) {
+            return std::nullopt;
+        }
+    }
     if (!json.is_array() || json.size() != static_cast<size_t>(dim))
         return std::nullopt;
-    ComponentVector vector = cleared_vector();
+    std::array<double, 4> components{};
     for (int c = 0; c < dim; ++c) {
         if (!json[c].is_number() || !std::isfinite(json[c].get<double>()))
             return std::nullopt;
-        const double value = json[c].get<double>();
-        vector.mags[c] = std::fabs(value);
-        vector.signs[c] = value < 0 ? Sign::down : Sign::up;
+        components[c] = json[c].get<double>();
     }
-    return vector;
+    return Value::from_components({components.data(), size_t(dim)});
 }
 
 // The dimension: "1".."4" or 1..4 is read (4 is refused later, as calculate does); 0 when the
@@ -72,18 +86,19 @@ std::string read_context(const Json& json, EvaluateBody& out) {
     if (json.contains("ans") && !json["ans"].is_null()) {
         out.context.ans = read_value(json["ans"], dim);
         if (!out.context.ans)
-            return "field \"ans\" must be an array of " + std::to_string(dim) + " finite numbers";
+            return "field \"ans\" must be an array of " + std::to_string(dim) +
+                   " finite numbers or a value line";
     }
     if (!json.contains("variables"))
         return "";
     if (!json["variables"].is_object())
         return "field \"variables\" must be an object of name: value";
     for (const auto& [name, value] : json["variables"].items()) {
-        std::optional<ComponentVector> vector = read_value(value, dim);
-        if (!vector)
+        std::optional<Value> read = read_value(value, dim);
+        if (!read)
             return "variable \"" + name + "\" must be an array of " + std::to_string(dim) +
-                   " finite numbers";
-        out.context.variables[name] = *vector;
+                   " finite numbers or a value line";
+        out.context.variables[name] = *read;
     }
     return "";
 }
@@ -92,8 +107,16 @@ std::string read_body(const Json& json, EvaluateBody& out) {
     if (!json.is_object())
         return "the body must be a JSON object";
     for (const auto& [name, value] : json.items()) {
-        if (name != "expression" && name != "dimension" && name != "ans" && name != "variables")
+        if (name != "expression" && name != "dimension" && name != "ans" && name != "variables" &&
+            name != "digits")
             return "unknown field \"" + name + "\"";
+    }
+    if (json.contains("digits")) {
+        const Json& digits = json["digits"];
+        if (!digits.is_number_integer() || digits.get<long long>() < 1 ||
+            digits.get<long long>() > Value::max_digits)
+            return "field \"digits\" must be a whole number from 1 to 15";
+        out.context.digits = digits.get<int>();
     }
     if (!json.contains("expression") || !json["expression"].is_string())
         return "field \"expression\" must be a string";
@@ -169,11 +192,11 @@ Outcome answer_of(const std::vector<StatementResult>& statements,
         }
     }
     Json variables = Json::object();
-    for (const auto& [name, vector] : context.variables)
-        variables[name] = signed_components(vector, dim);
+    for (const auto& [name, value] : context.variables)
+        variables[name] = signed_components(value);
     outcome.json = {{"results", results},
                     {"vectors", vectors},
-                    {"ans", context.ans ? signed_components(*context.ans, dim) : Json(nullptr)},
+                    {"ans", context.ans ? signed_components(*context.ans) : Json(nullptr)},
                     {"variables", variables},
                     {"refused", !refusals.empty()},
                     {"refusals", refusals}};

@@ -1,4 +1,4 @@
-// Expressions: a whole calculation typed as one text, evaluated by the engine's own operations.
+// Expressions: a whole calculation typed as one text, evaluated on tolmark::Value.
 //
 //     ExpressionContext context;
 //     context.dimension = 3;
@@ -7,13 +7,14 @@
 //                                   context);
 //     // results[0]: the assignment (no text); results[1].text == "6^ + 4iv" (by the R3
 //     // product table); results[2].text == "5v + 4i^", the opposite of that plus 1^;
-//     // results[3].text == "2^".
+//     // results[3].text == "2^"; results[3].value is the exact Value.
 //     // context.variables["x"] and context.ans carry over into the next call.
 //
 // The language:
 // - Values are written as on a value line ("2^ 3i^", "2.5e3jv", capitals read as lower case).
-//   Terms side by side make one value. A bare number is that many times the plain unit; standing
-//   alone before "*" or after "/", it is the Counter of those operations ("3 * x", "x / 2").
+//   Terms side by side make one value, kept as written. A bare number standing alone ("3", "-2")
+//   is a Counter wherever it is a factor or a divisor ("3 * x" == "x * 3", "x / 2",
+//   "-2 * x" == "-(2 * x)"); elsewhere it is that many plain units ("2 + x").
 // - Loosest first: "+" "-"; "*" "/"; unary "-" (the opposite: every sign turned). Left
 //   associative; parentheses group. "a * b" is the "*" operation with Operator a and Operand b;
 //   "b / a" is "/" with Operand b and Operator a. Values side by side that are not both terms
@@ -23,8 +24,8 @@
 //   with signed degrees (-90 turns the other way). In R2 the axis is the point.
 // - Names: "ans" (the previous result), "name = expression". A name may not read as a term
 //   ("iv") nor name a function. ";" and line breaks separate statements; "#" starts a comment.
-// - Between steps values keep full double precision (the quotients of equation division stay
-//   32-bit, as everywhere); only the final value is rounded, as the calculator shows a result.
+// - Values keep full double precision, and variables and ans keep them exactly; only a result's
+//   text is rounded, to `digits` decimals (5, as the calculator shows a result).
 #pragma once
 
 #include <chrono>
@@ -38,14 +39,14 @@
 #include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
 #include "tolmark/refusal.h"
+#include "tolmark/value.h"
 
 namespace tolmark {
 
 // What can be wrong with an expression, apart from what the engine itself refuses.
 enum class ExpressionErrorCode {
-    engine_refusal,  // the engine refuses the values: see ExpressionError::refusal
-    out_of_range,    // a result too large to hold
-    no_result,       // the operation has no result (no solution, no root found)
+    engine_refusal,  // the value layer refuses: see ExpressionError::refusal (no_quotient,
+                     // no_root, out_of_range, divide_by_zero, ...)
     unexpected_character,
     bad_term,
     expected_value,
@@ -67,9 +68,10 @@ enum class ExpressionErrorCode {
     too_many_terms,
     timed_out,
     bad_dimension,
+    bad_digits,
 };
 
-// The fixed text of a code; empty for the first three, whose words are the calculator's.
+// The fixed text of a code; empty for engine_refusal, whose words are the refusal table's.
 std::string_view expression_error_text(ExpressionErrorCode code);
 
 // A stable snake_case name of the code for the API ("unknown_name").
@@ -94,20 +96,23 @@ struct StatementResult {
 
     int line = 1;
     std::string assigned;  // the name set by "name = ...", else empty
-    // The result as the calculator shows it; every root of roots() joined by ", ", as the Root
-    // operation gives them. Empty for an assignment or an error.
+    // The result rounded to the context's digits; every root of roots() joined by ", ", as the
+    // Root operation gives them. Empty for an assignment or an error.
     std::string text;
     ComponentVector vector;  // the result as shown (rounded); of roots(), the first root
     std::vector<ComponentVector> roots;  // of roots() alone: every root as shown, in order
+    Value value;                         // the exact result; of roots(), the first root
+    std::vector<Value> root_values;      // of roots() alone: every root, exact
     std::optional<ExpressionError> error;
 };
 
-// What lasts between calls: the dimension (fixed for an evaluation), the variables, the
-// previous result.
+// What lasts between calls: the dimension and digits (fixed for an evaluation), the variables
+// and the previous result, exactly.
 struct ExpressionContext {
-    int dimension = 3;  // 1 to 4
-    std::map<std::string, ComponentVector> variables;
-    std::optional<ComponentVector> ans;
+    int dimension = 3;                  // 1 to 4
+    int digits = Value::default_digits;  // decimals of a result's text, 1 to 15
+    std::map<std::string, Value> variables;
+    std::optional<Value> ans;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 

@@ -53,11 +53,17 @@ enum class RefusalCode {
     expression_and_power_not_required,
     rotation_inputs_not_required,
     incomplete_request,  // the batch edition read fewer than eleven lines
+    // What a computation on values can end in.
+    no_quotient,       // a division whose equations have no solution
+    no_root,           // a cube root the search did not find
+    out_of_range,      // a result too large to hold
+    mixed_dimensions,  // values of different dimensions in one operation
+    timed_out,         // a long computation passed its deadline
 };
 
-inline constexpr int refusal_code_count = 35;
-static_assert(static_cast<int>(RefusalCode::incomplete_request) + 1 == refusal_code_count,
-              "refusal_code_count counts every code; incomplete_request is the last");
+inline constexpr int refusal_code_count = 40;
+static_assert(static_cast<int>(RefusalCode::timed_out) + 1 == refusal_code_count,
+              "refusal_code_count counts every code; timed_out is the last");
 
 // Every code, in declaration order.
 extern const std::array<RefusalCode, refusal_code_count> all_refusal_codes;

@@ -25,6 +25,7 @@ void run_statement(std::string_view statement, size_t offset, const detail::Valu
         result.assigned.clear();
         result.text.clear();
         result.roots.clear();
+        result.root_values.clear();
         result.error = std::move(failure.error);
         result.error->line = result.line;
     }
@@ -34,15 +35,17 @@ void run_statement(std::string_view statement, size_t offset, const detail::Valu
 
 std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& context) {
     std::vector<StatementResult> results;
-    if (context.dimension < 1 || context.dimension > 4) {
+    const bool dimension_served = context.dimension >= 1 && context.dimension <= 4;
+    if (!dimension_served || context.digits < 1 || context.digits > Value::max_digits) {
+        const ExpressionErrorCode code =
+            dimension_served ? ExpressionErrorCode::bad_digits : ExpressionErrorCode::bad_dimension;
         StatementResult refused;
-        refused.error = ExpressionError{
-            ExpressionErrorCode::bad_dimension, std::nullopt,
-            std::string(expression_error_text(ExpressionErrorCode::bad_dimension)), 1, 1};
+        refused.error =
+            ExpressionError{code, std::nullopt, std::string(expression_error_text(code)), 1, 1};
         results.push_back(std::move(refused));
         return results;
     }
-    const detail::ValueOperations ops(context.dimension, context.deadline);
+    const detail::ValueOperations ops(context.dimension, context.digits, context.deadline);
     int line_number = 0;
     size_t line_start = 0;
     while (line_start <= text.size()) {

@@ -1,11 +1,10 @@
-// The expression's own error texts, and the one place where an engine condition becomes a
-// refusal code (its words come from the refusal table).
+// The expression's own error texts; what the value layer refuses keeps the refusal table's
+// code and words.
 #include <array>
 #include <string>
 #include <utility>
 
 #include "engine/expression_internal.h"
-#include "operations/shown.h"
 
 namespace tolmark {
 
@@ -19,10 +18,8 @@ struct ErrorRow {
     std::string_view name;
     std::string_view text;
 };
-constexpr std::array<ErrorRow, 24> error_rows = {{
+constexpr std::array<ErrorRow, 23> error_rows = {{
     {Code::engine_refusal, "engine_refusal", ""},  // the refusal table's words
-    {Code::out_of_range, "out_of_range", ""},  // the words the calculator shows for such a result
-    {Code::no_result, "no_result", ""},        // the line the calculator shows instead of a result
     {Code::unexpected_character, "unexpected_character", "unexpected character"},
     {Code::bad_term, "bad_term", "neither a term nor a name"},
     {Code::expected_value, "expected_value", "expected a value"},
@@ -46,6 +43,7 @@ constexpr std::array<ErrorRow, 24> error_rows = {{
     {Code::too_many_terms, "too_many_terms", "more than 10000 terms in a statement"},
     {Code::timed_out, "timed_out", "time limit reached"},
     {Code::bad_dimension, "bad_dimension", "the dimension must be 1 to 4"},
+    {Code::bad_digits, "bad_digits", "the digits must be 1 to 15"},
 }};
 
 constexpr bool in_enum_order() {
@@ -96,48 +94,6 @@ void refuse_at(const Refusal& refusal, int column) {
     error.message = refusal_words(refusal);
     error.column = column;
     throw ExpressionFailure{std::move(error)};
-}
-
-// A failure whose words the calculator shows in place of a result.
-[[noreturn]] void fail_with_shown(ExpressionErrorCode code, std::string_view line, int column) {
-    while (!line.empty() && line.front() == '\n')  // the dialogue's layout
-        line.remove_prefix(1);
-    ExpressionError error;
-    error.code = code;
-    error.message = std::string(line);
-    error.column = column;
-    throw ExpressionFailure{std::move(error)};
-}
-
-void fail_out_of_range(int column) {
-    fail_with_shown(ExpressionErrorCode::out_of_range, out_of_range_text, column);
-}
-
-void fail_no_result(std::string_view shown_line, int column) {
-    fail_with_shown(ExpressionErrorCode::no_result, shown_line, column);
-}
-
-Refusal engine_refusal(EngineCondition condition, Field field) {
-    Refusal refusal;
-    refusal.field = field;
-    switch (condition) {
-        case EngineCondition::divide_by_zero:
-            refusal.code = RefusalCode::divide_by_zero;
-            break;
-        case EngineCondition::cross_below_r3:
-            refusal.code = RefusalCode::cross_needs_r3;
-            break;
-        case EngineCondition::rotation_below_r2:
-            refusal.code = RefusalCode::rotation_needs_r2;
-            break;
-        case EngineCondition::zero_axis:
-            refusal.code = RefusalCode::zero_axis;
-            break;
-        case EngineCondition::r4_root_of_several_terms:
-            refusal.code = RefusalCode::root_of_several_terms;
-            break;
-    }
-    return refusal;
 }
 
 }  // namespace detail

@@ -23,21 +23,6 @@ struct ExpressionFailure {
 // Fails with what the engine refuses, at `column`.
 [[noreturn]] void refuse_at(const Refusal& refusal, int column);
 
-// A result too large to hold, with the words the calculator shows for one.
-[[noreturn]] void fail_out_of_range(int column);
-// A line the calculator showed instead of a result (no solution, no root found).
-[[noreturn]] void fail_no_result(std::string_view shown_line, int column);
-
-// The conditions the calculator already names, detected by the evaluator itself: the one
-// place where they become refusal codes.
-enum class EngineCondition {
-    divide_by_zero,
-    cross_below_r3,
-    rotation_below_r2,
-    zero_axis,
-    r4_root_of_several_terms,
-};
-Refusal engine_refusal(EngineCondition condition, Field field);
 
 // `failed` stands where the statement stops being readable: the parser fails when it gets there.
 enum class TokenKind {

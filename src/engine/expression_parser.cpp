@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "engine/in_place_vector.h"
+
 namespace tolmark::detail {
 
 namespace {
@@ -45,7 +47,7 @@ const FunctionInfo* find_function(std::string_view name) {
 
 // The arguments of a call: values, and the power's text or the degrees.
 struct Arguments {
-    std::vector<Value> values;
+    std::vector<ExpressionValue> values;
     std::string_view power;
     double degrees = 0;
 };
@@ -65,33 +67,35 @@ class Parser {
             Arguments arguments = call_arguments(*find_function("roots"), column);
             expect_end();
             Roots roots = ops_.roots(arguments.values[0], arguments.power, column);
-            for (const std::string& text : roots.texts) {
+            for (const Value& root : roots.values) {
                 if (!result.text.empty())
                     result.text += ", ";
-                result.text += text;
+                result.text += ops_.render(root, result.roots.emplace_back());
             }
-            result.vector = roots.shown.front();
-            result.roots = std::move(roots.shown);
-            first_value_ = roots.first_unrounded;
+            result.vector = result.roots.front();
+            result.value = roots.values.front();
+            result.root_values = std::move(roots.values);
+            first_value_ = result.value;
             return;
         }
-        const int column = peek().column;
-        Value value = expression();
+        ExpressionValue value = expression();
         expect_end();
-        first_value_ = value.vector;
-        if (!assigning)
-            result.text = ops_.render(std::move(value), result.vector, column);
+        first_value_ = std::move(value.value);
+        if (!assigning) {
+            result.text = ops_.render(first_value_, result.vector);
+            result.value = first_value_;
+        }
     }
 
     // The exact value of the statement (the first root of roots()).
-    const ComponentVector& value() const { return first_value_; }
+    const Value& value() const { return first_value_; }
 
   private:
     Lexer& lexer_;
     const ValueOperations& ops_;
     const ExpressionContext& context_;
     int depth_ = 0;
-    ComponentVector first_value_ = cleared_vector();
+    Value first_value_;
 
     const Token& peek(size_t ahead = 0) { return lexer_.peek(ahead); }
     Token next() { return lexer_.next(); }
@@ -126,13 +130,13 @@ class Parser {
         fail_at(Code::unexpected_token, token.column, token.text);
     }
 
-    Value expression() {
-        Value value = product();
+    ExpressionValue expression() {
+        ExpressionValue value = product();
         while (peek().kind == TokenKind::plus || peek().kind == TokenKind::minus) {
             const TokenKind op = peek().kind;
             const int column = peek().column;
             skip();
-            Value right = product();
+            ExpressionValue right = product();
             if (op == TokenKind::plus)
                 ops_.add_to(value, right, column);
             else
@@ -141,14 +145,14 @@ class Parser {
         return value;
     }
 
-    Value product() {
-        Value value = unary();
+    ExpressionValue product() {
+        ExpressionValue value = unary();
         refuse_juxtaposed();
         while (peek().kind == TokenKind::star || peek().kind == TokenKind::slash) {
             const TokenKind op = peek().kind;
             const int column = peek().column;
             skip();
-            Value right = unary();
+            ExpressionValue right = unary();
             refuse_juxtaposed();
             if (op == TokenKind::star)
                 ops_.multiply(value, right, column);
@@ -167,23 +171,23 @@ class Parser {
     }
 
     // Each of these returns one named value or a call's, so no value is copied on the way up.
-    Value unary() {
+    ExpressionValue unary() {
         if (peek().kind == TokenKind::minus || peek().kind == TokenKind::plus)
             return signed_value();
         return primary();
     }
 
     // "-x" is the opposite of x, "+x" is x.
-    Value signed_value() {
+    ExpressionValue signed_value() {
         const Token sign = next();
         Nesting nesting(*this, sign.column);
-        Value value = unary();
+        ExpressionValue value = unary();
         if (sign.kind == TokenKind::minus)
             ops_.turn_over(value);
         return value;
     }
 
-    Value primary() {
+    ExpressionValue primary() {
         const Token& token = peek();
         switch (token.kind) {
             case TokenKind::term:
@@ -199,10 +203,10 @@ class Parser {
         }
     }
 
-    Value parenthesized() {
+    ExpressionValue parenthesized() {
         Nesting nesting(*this, peek().column);
         skip();  // "("
-        Value value = expression();
+        ExpressionValue value = expression();
         skip_close();
         return value;
     }
@@ -217,41 +221,38 @@ class Parser {
         skip();
     }
 
-    Value terms_side_by_side() {
+    ExpressionValue terms_side_by_side() {
         const int column = peek().column;
-        Value value;
+        InPlaceVector<Term, 4> terms;
         while (peek().kind == TokenKind::term) {
-            value.terms.push_back(peek().term);
+            terms.push_back(peek().term);
             skip();
         }
-        make_literal(value);
-        if (!in_range(value.vector, ops_.dimension()))
-            fail_out_of_range(column);
-        return value;
+        return literal(terms.span(), ops_.dimension(), column);
     }
 
-    Value named_value_or_call() {
+    ExpressionValue named_value_or_call() {
         const Token name = next();
         if (peek().kind == TokenKind::open)
             return call(name);
         return named_value(name);
     }
 
-    Value named_value(const Token& token) {
+    ExpressionValue named_value(const Token& token) {
         if (is_function_name(token.text))
             fail_at(Code::function_without_arguments, token.column, token.text);
         if (token.text == "ans") {
             if (!context_.ans)
                 fail_at(Code::no_previous_result, token.column);
-            return vector_value(*context_.ans);
+            return {*context_.ans, std::nullopt};
         }
         const auto found = context_.variables.find(std::string(token.text));
         if (found == context_.variables.end())
             fail_at(Code::unknown_name, token.column, token.text);
-        return vector_value(found->second);
+        return {found->second, std::nullopt};
     }
 
-    Value call(const Token name) {
+    ExpressionValue call(const Token name) {
         const FunctionInfo* info = find_function(name.text);
         if (!info)
             fail_at(Code::unknown_function, name.column, name.text);

@@ -1,83 +1,63 @@
-// The values of an expression and the operations on them, each carried out by the engine.
+// The values of an expression and the operations on them: tolmark::Value's, with the
+// language's one rule about numbers and its failures at a column.
 #pragma once
 
 #include <chrono>
 #include <optional>
-#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/expression_internal.h"
-#include "engine/in_place_vector.h"
-#include "tolmark/engine.h"
+#include "tolmark/value.h"
 
 namespace tolmark::detail {
 
-// The terms of a value: most values have a term per component at most.
-using TermList = InPlaceVector<Term, 4>;
-
-// A value: the exact vector, its terms, and, for a bare number standing alone, the Counter.
-// A value read from the text keeps its terms as written (the operations take every term in
-// order). A computed value has none until an operation asks for them (spell_out): one per
-// signed component.
-struct Value {
-    TermList terms;
-    ComponentVector vector;  // cleared
-    std::optional<double> counter;
-    // What an operation showed, while the value is exactly its result.
-    struct Shown {
-        std::string text;
-        ComponentVector vector;  // as shown (rounded)
-    };
-    std::optional<Shown> shown;
+// A value of the language. A bare number standing alone ("3", "-2", "(2)") keeps `number`:
+// it is a Counter where it is a factor or a divisor, and that many plain units elsewhere, as
+// `value` holds it.
+struct ExpressionValue {
+    Value value;
+    std::optional<double> number;
 };
 
-// A value read from terms side by side; a bare number is that many times the plain unit.
-void make_literal(Value& value);
+// Terms side by side, as written.
+ExpressionValue literal(std::span<const Term> terms, int dim, int column);
 
-// A computed vector as a value.
-Value vector_value(const ComponentVector& vector);
-
-// Gives a computed value its terms, one per signed component ("0^" for zero).
-void spell_out(Value& value);
-
-// Every root the Root operation shows, with their texts.
+// Every root of roots(), exact, with their texts.
 struct Roots {
+    std::vector<Value> values;
     std::vector<std::string> texts;
-    std::vector<ComponentVector> shown;
-    ComponentVector first_unrounded;
 };
 
-// The operations of one evaluation. Each fails (throws) at the column it is given.
+// The operations of one evaluation. Each fails (throws ExpressionFailure) at the column it is
+// given.
 class ValueOperations {
   public:
-    ValueOperations(int dim, std::chrono::steady_clock::time_point deadline)
-        : dim_(dim), deadline_(deadline) {}
+    ValueOperations(int dim, int digits, std::chrono::steady_clock::time_point deadline)
+        : dim_(dim), digits_(digits), deadline_(deadline) {}
 
     int dimension() const { return dim_; }
-    // In place: a sum of many terms grows one value.
-    void add_to(Value& a, Value& b, int column) const;
-    void subtract_from(Value& a, Value& b, int column) const;
-    void turn_over(Value& a) const;
-    // In place: a becomes a * b, and operand becomes operand / divisor.
-    void multiply(Value& a, Value& b, int column) const;
-    void divide(Value& operand, Value& divisor, int column) const;
-    Roots roots(Value& x, std::string_view power, int column) const;
-    Value root(Value& x, std::string_view power, int column) const;
-    Value dot(Value& a, Value& b, int column) const;
-    Value cross(Value& a, Value& b, int column) const;
-    Value rotate(Value& v, Value& axis, double degrees, bool roticate, int column) const;
-    // The final text of a value, as the calculator shows a result.
-    std::string render(Value&& value, ComponentVector& shown, int column) const;
+    // In place: a becomes a + b, a - b, -a, a * b; operand becomes operand / divisor.
+    void add_to(ExpressionValue& a, const ExpressionValue& b, int column) const;
+    void subtract_from(ExpressionValue& a, const ExpressionValue& b, int column) const;
+    void turn_over(ExpressionValue& a) const;
+    void multiply(ExpressionValue& a, const ExpressionValue& b, int column) const;
+    void divide(ExpressionValue& operand, const ExpressionValue& divisor, int column) const;
+    Roots roots(const ExpressionValue& x, std::string_view power, int column) const;
+    ExpressionValue root(const ExpressionValue& x, std::string_view power, int column) const;
+    ExpressionValue dot(const ExpressionValue& a, const ExpressionValue& b, int column) const;
+    ExpressionValue cross(const ExpressionValue& a, const ExpressionValue& b, int column) const;
+    ExpressionValue rotate(const ExpressionValue& v, const ExpressionValue& axis, double degrees,
+                           bool roticate, int column) const;
+    // The text of a result, rounded to the evaluation's digits, and its vector as shown.
+    std::string render(const Value& value, ComponentVector& shown) const;
     void check_deadline(int column) const;
 
   private:
     int dim_;
+    int digits_;
     std::chrono::steady_clock::time_point deadline_;
-
-    void add_terms(Value& a, Value& b, bool turning, int column) const;
-    Answer run(Request& request, int column) const;
-    Value result_of(Answer&& answer, int column) const;
 };
 
 }  // namespace tolmark::detail

@@ -76,6 +76,12 @@ constexpr std::array<RefusalRow, refusal_code_count> refusal_rows = {{
      "Axis, value or degree of rotation not required for {}.\n ", Kind::request},
     {incomplete_request, "incomplete_request",
      "Incomplete request: 11 lines expected, {} received.\n ", Kind::request},
+    {no_quotient, "no_quotient", "No solution found for these equations {}", Kind::request},
+    {no_root, "no_root", "A solution has not been found, try a different rough estimate",
+     Kind::request},
+    {out_of_range, "out_of_range", "Result out of range", Kind::request},
+    {mixed_dimensions, "mixed_dimensions", "Values of different dimensions: {}", Kind::request},
+    {timed_out, "timed_out", "The computation took too long and was stopped", Kind::request},
 }};
 
 // The batch edition's words around a refused field ("{}" is the fault, or the power).

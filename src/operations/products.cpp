@@ -97,13 +97,20 @@ std::string dot_text(double dot) {
     return "0\n\n";
 }
 
-ComponentVector cross_product_of(const ComponentVector& first, const ComponentVector& second,
-                                 int dim) {
+ComponentVector exact_cross_product(const ComponentVector& first, const ComponentVector& second,
+                                    int dim) {
     if (dim == 4)
         return cross_pairs(r4_pairs, first, second, dim);
+    if (dim == 3)
+        return cross_pairs(r3_pairs, first, second, dim);
+    return cleared_vector();
+}
+
+ComponentVector cross_product_of(const ComponentVector& first, const ComponentVector& second,
+                                 int dim) {
+    ComponentVector result = exact_cross_product(first, second, dim);
     if (dim != 3)
-        return cleared_vector();
-    ComponentVector result = cross_pairs(r3_pairs, first, second, dim);
+        return result;
     for (int c = 0; c < 3; ++c) {
         if (result.mags[c] < display_threshold) {
             result.mags[c] = 0;

@@ -24,6 +24,11 @@ std::optional<double> dot_product_before(std::span<const Term> first, std::span<
 // "6.0" above 0, "6.0-" below 0, "0\n\n" for 0.
 std::string dot_text(double dot);
 
+// The cross product (R3, R4) of two vectors, as computed: only components that received a
+// term in both take part, and nothing is cleared.
+ComponentVector exact_cross_product(const ComponentVector& first, const ComponentVector& second,
+                                    int dim);
+
 // The cross product (R3, R4) of two vectors. Only components that received a term in both
 // take part. In R3 result components below the display threshold are cleared.
 ComponentVector cross_product_of(const ComponentVector& first, const ComponentVector& second,
