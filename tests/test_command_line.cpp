@@ -60,9 +60,13 @@ TEST(CommandLine, UsageFitsTheEdition) {
     };
     const Case cases[] = {
         {{"tolmark-r4", "9.8", Edition::console, "4", {}},
-         {"Usage: tolmark-r4 [-h | -V]\n", "interactive", "R1 to R4", "man tolmark"}},
+         {"Usage: tolmark-r4 [-h | -V]\n", "interactive", "R1 to R4", "man tolmark-r4\n"}},
         {{"tolmark-batch", "9.8", Edition::batch, "3", {}},
-         {"Usage: tolmark-batch [-h | -V] < REQUEST\n", "11 lines", "R1 to R3", "man tolmark"}},
+         {"Usage: tolmark-batch [-h | -V] < REQUEST\n", "11 lines", "R1 to R3",
+          "man tolmark-batch\n"}},
+        {{"tolmark-web", "9.8", Edition::web, "3", {}},
+         {"Usage: tolmark-web [-h | -V]\n", "HTTP", "R1 to R3", "/api/v1/openapi.json",
+          "man tolmark-web\n"}},
     };
     for (const Case& c : cases) {
         std::ostringstream out;

@@ -31,9 +31,15 @@ std::string batch_about(const ExecutableInfo& exe) {
 std::string web_about(const ExecutableInfo& exe) {
     return "Serves the Tolmark calculator (dimensions R1 to R" + exe.top_dimension +
            ") over HTTP: the page at /,\n"
-           "the JSON API at /api/v1/calculate and /api/v1/health. Prints its address on\n"
-           "the first line of standard output and one line per request on standard error.\n"
-           "SIGTERM or SIGINT stops it after the requests in flight are answered.\n";
+           "and a JSON API that GET /api/v1/openapi.json describes in full:\n"
+           "  POST /api/v1/calculate     one request of the batch edition, fields by name\n"
+           "  POST /api/v1/evaluate      expressions, as tolmark -e evaluates them\n"
+           "  GET  /api/v1/operations    the operations with their fields and help\n"
+           "  GET  /api/v1/openapi.json  this API as an OpenAPI 3.1 document\n"
+           "  GET  /api/v1/health        the status and the version\n"
+           "Prints its address on the first line of standard output and one line per\n"
+           "request on standard error. SIGTERM or SIGINT stops it after the requests in\n"
+           "flight are answered.\n";
 }
 
 // -h and -V, which every executable takes, after its own options.
@@ -107,10 +113,9 @@ std::string about(const ExecutableInfo& exe) {
 }
 
 std::string usage(const ExecutableInfo& exe) {
-    const bool in_manual = exe.edition != Edition::web;
     return "Usage: " + exe.name + " " + synopsis(exe) + "\n\n" + about(exe) + "\n" +
-           options_list(exe) + "\n" + (in_manual ? "The manual: man tolmark\n" : "") +
-           "Feedback: feedback@tolmark.example\n";
+           options_list(exe) + "\nThe manual: man " + exe.name +
+           "\nFeedback: feedback@tolmark.example\n";
 }
 
 // The argument as it may be shown on a terminal: control characters and bytes outside ASCII

@@ -1,10 +1,13 @@
 // tolmark-web: the calculator over HTTP, with a JSON API and the page compiled in.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,14 +30,29 @@ void raise_open_file_limit(unsigned connections) {
     }
 }
 
+// --host: a numeric IPv4 or IPv6 address, or localhost for 127.0.0.1. Names are not looked
+// up: a name that resolves to several addresses, or to another machine's, would listen
+// somewhere the person did not mean.
+tolmark::OptionTaker store_host(std::string& host) {
+    return [&host](const std::string& value) -> std::optional<std::string> {
+        const std::string address = value == "localhost" ? "127.0.0.1" : value;
+        in6_addr parsed{};
+        if (inet_pton(AF_INET, address.c_str(), &parsed) != 1 &&
+            inet_pton(AF_INET6, address.c_str(), &parsed) != 1)
+            return "takes a numeric IPv4 or IPv6 address, or localhost";
+        host = address;
+        return std::nullopt;
+    };
+}
+
 // The web edition's own options, one line each, after the defaults of the server.
 tolmark::ExecutableInfo web_executable(tolmark::WebServerOptions& server, unsigned long& port,
                                        unsigned long& threads) {
     using namespace tolmark;
     ExecutableInfo executable{"tolmark-web", std::string(version), Edition::web, "3", {}};
     executable.options = {
-        {"--host", 0, "ADDRESS", "IPv4 or IPv6 address to listen on (default 127.0.0.1)",
-         store_text(server.host)},
+        {"--host", 0, "ADDRESS", "IPv4 or IPv6 address, or localhost (default 127.0.0.1)",
+         store_host(server.host)},
         {"--port", 0, "PORT", "port to listen on, 0 for a free one (default 8080)",
          store_whole_number(port, 0, 65535)},
         {"--threads", 0, "N", "worker threads computing answers (default: one per core)",
