@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -150,6 +152,67 @@ std::string utc_now() {
 bool is_get_or_head(std::string_view method) {
     return method == MHD_HTTP_METHOD_GET || method == MHD_HTTP_METHOD_HEAD;
 }
+
+bool is_api_path(std::string_view path) {
+    return path == "/api" || path.starts_with("/api/");
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether a media range's parameters ("; q=0", "; level=1; q=0.000") refuse it.
+bool quality_is_zero(std::string_view parameters) {
+    while (!parameters.empty()) {
+        const std::size_t semicolon = parameters.find(';');
+        const std::string_view parameter = trimmed(parameters.substr(0, semicolon));
+        parameters = semicolon == std::string_view::npos ? "" : parameters.substr(semicolon + 1);
+        if (parameter.size() < 2 || std::tolower(static_cast<unsigned char>(parameter[0])) != 'q' ||
+            parameter[1] != '=')
+            continue;
+        const std::string_view value = parameter.substr(2);
+        return !value.empty() && value[0] == '0' &&
+               value.find_first_not_of("0.") == std::string_view::npos;
+    }
+    return false;
+}
+
+// Whether the Accept header names text/html: a browser asking for a page, which a person
+// reads better as a page than as raw JSON. */* alone (curl, scripts) keeps JSON.
+bool accepts_html(const char* accept) {
+    std::string_view rest = accept == nullptr ? "" : accept;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view range = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
+        const std::size_t semicolon = range.find(';');
+        if (equal_ignoring_case(trimmed(range.substr(0, semicolon)), "text/html"))
+            return semicolon == std::string_view::npos ||
+                   !quality_is_zero(range.substr(semicolon + 1));
+    }
+    return false;
+}
+
+// The 404 a browser gets for a page that does not exist; it names no part of the request.
+constexpr std::string_view not_found_page =
+    "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>Page not found: Tolmark</title>\n"
+    "<link rel=\"icon\" href=\"/favicon.svg\" type=\"image/svg+xml\">\n"
+    "<link rel=\"stylesheet\" href=\"/style.css\">\n</head>\n<body>\n<main>\n"
+    "<h1>Page not found</h1>\n"
+    "<p>There is no page at this address. <a href=\"/\">Open the calculator</a>.</p>\n"
+    "</main>\n</body>\n</html>\n";
 
 }  // namespace
 
@@ -329,10 +392,15 @@ MHD_Result WebServer::Impl::first_call(RequestContext& request) {
             openapi_json(operation_table(), field_table, all_refusal_codes);
         return respond_json(request, MHD_HTTP_OK, document);
     }
-    const std::optional<WebAsset> asset =
-        path.starts_with("/api/") ? std::nullopt : find_web_asset(path);
-    if (!asset)
+    const std::optional<WebAsset> asset = is_api_path(path) ? std::nullopt : find_web_asset(path);
+    if (!asset) {
+        const char* accept = MHD_lookup_connection_value(request.connection, MHD_HEADER_KIND,
+                                                         MHD_HTTP_HEADER_ACCEPT);
+        if (!is_api_path(path) && accepts_html(accept))
+            return respond(request, MHD_HTTP_NOT_FOUND, "text/html; charset=utf-8", not_found_page,
+                           true);
         return respond_error(request, MHD_HTTP_NOT_FOUND, "no such path: " + loggable(path));
+    }
     if (!get_or_head)
         return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
                              "method " + loggable(method) + " not allowed; use GET",

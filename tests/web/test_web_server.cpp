@@ -196,6 +196,65 @@ TEST_F(WebServerTest, ServesEveryCompiledInAssetWithItsType) {
     }
 }
 
+// A browser that asks for a page that does not exist gets a page it can show; the API, and
+// clients that do not ask for HTML, keep the JSON reason.
+TEST_F(WebServerTest, AnswersAnUnknownPageInHtmlOnlyToClientsAskingForIt) {
+    const std::string browser =
+        "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,*/*;q=0.8";
+    struct Case {
+        std::string path;
+        std::string accept;  // empty: no Accept header
+        bool html;
+    };
+    const Case cases[] = {
+        {"/no/such/page", browser, true},
+        {"/no/such/page", "TEXT/HTML ; q=0.5", true},
+        {"/no/such/page", "application/json, text/html;level=1;q=0.2", true},
+        {"/no/such/page", "", false},
+        {"/no/such/page", "*/*", false},
+        {"/no/such/page", "application/json", false},
+        {"/no/such/page", "text/html;q=0, application/json", false},
+        {"/no/such/page", "text/html;q=0.000", false},
+        {"/no/such/page", "text/htmlx, text/plain", false},
+        {"/api/v2/calculate", browser, false},
+        {"/api", browser, false},
+        {"/<script>alert(1)</script>", browser, true},
+    };
+    for (const Case& c : cases) {
+        const std::string header = c.accept.empty() ? "" : "Accept: " + c.accept + "\r\n";
+        const HttpResponse response = http_request(port_, "GET", c.path, "", header);
+        EXPECT_EQ(response.status, 404) << c.path << " " << c.accept;
+        EXPECT_EQ(response.header("content-security-policy"), "default-src 'self'");
+        EXPECT_EQ(response.header("x-content-type-options"), "nosniff");
+        if (c.html) {
+            EXPECT_EQ(response.header("content-type"), "text/html; charset=utf-8") << c.accept;
+            EXPECT_NE(response.body.find("<h1>Page not found</h1>"), std::string::npos);
+            EXPECT_NE(response.body.find("href=\"/\""), std::string::npos);
+            EXPECT_EQ(response.body.find("script"), std::string::npos) << "the path is echoed";
+        } else {
+            EXPECT_EQ(response.header("content-type"), "application/json") << c.path << c.accept;
+            EXPECT_NE(
+                json::parse(response.body).at("error").get<std::string>().find("no such path"),
+                std::string::npos);
+        }
+    }
+}
+
+// What browsers and crawlers ask every site for is there: the icon and the crawling rules.
+TEST_F(WebServerTest, ServesTheIconAndTheCrawlingRules) {
+    const HttpResponse icon = http_request(port_, "GET", "/favicon.ico");
+    ASSERT_EQ(icon.status, 200);
+    EXPECT_EQ(icon.header("content-type"), "image/x-icon");
+    EXPECT_EQ(icon.body.substr(0, 4), std::string("\0\0\1\0", 4));  // an icon resource
+    const HttpResponse robots = http_request(port_, "GET", "/robots.txt");
+    ASSERT_EQ(robots.status, 200);
+    EXPECT_EQ(robots.header("content-type"), "text/plain; charset=utf-8");
+    EXPECT_NE(robots.body.find("User-agent: *"), std::string::npos);
+    EXPECT_NE(robots.body.find("Disallow: /api/"), std::string::npos);
+    const HttpResponse page = http_request(port_, "GET", "/");
+    EXPECT_NE(page.body.find("<meta name=\"description\" content=\""), std::string::npos);
+}
+
 TEST(WebAssets, ContentTypesFollowTheExtension) {
     EXPECT_EQ(content_type_for("/index.html"), "text/html; charset=utf-8");
     EXPECT_EQ(content_type_for("/app/main.js"), "text/javascript; charset=utf-8");
