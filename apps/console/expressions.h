@@ -11,10 +11,12 @@
 
 namespace tolmark {
 
-// What -e, -f, -x and --dim asked for; -e and -f in the order given.
+// What -e, -f, -x, --dim and --digits asked for; -e and -f in the order given.
 struct ExpressionRun {
     unsigned long dimension = 3;
     bool dimension_given = false;
+    unsigned long digits = 5;  // decimals of each result's text
+    bool digits_given = false;
     bool prompt = false;                               // -x
     std::vector<std::pair<char, std::string>> inputs;  // 'e' or 'f' with its argument
 };
@@ -24,7 +26,7 @@ std::vector<CommandLineOption> expression_options(ExpressionRun& run);
 
 // True when the options ask for expressions rather than the dialogue.
 inline bool asks_for_expressions(const ExpressionRun& run) {
-    return !run.inputs.empty() || run.dimension_given || run.prompt;
+    return !run.inputs.empty() || run.dimension_given || run.digits_given || run.prompt;
 }
 
 // Evaluates every -e and -f in order: each result on `out`, each error on `err` as
