@@ -119,12 +119,13 @@ def main():
     table = product_table_tensor()
     sample = slice(0, 1000)
     agree = np.abs(numpy_product(table, x[sample], y[sample]) - tolmark.multiply(x[sample], y[sample]))
+    agree /= np.abs(x[sample]).sum(axis=1, keepdims=True) * np.abs(y[sample]).sum(axis=1, keepdims=True)
     ours = best_of(3, lambda: tolmark.multiply(x, y))
     theirs = best_of(3, lambda: numpy_product(table, x, y))
     print(f"multiply ({ROWS:,}, 4): tolmark.multiply {ours[0]:.3f} s (CPU {ours[1]:.3f} s), "
           f"numpy einsum {theirs[0]:.3f} s (CPU {theirs[1]:.3f} s): {theirs[0] / ours[0]:.2f}x, "
-          f"CPU {theirs[1] / ours[1]:.2f}x   (mark: >= 1x; rows agree to {agree.max():.0e}, "
-          f"tolmark rounding as it shows)")
+          f"CPU {theirs[1] / ours[1]:.2f}x   (mark: >= 1x; rows agree to {agree.max():.0e} of the "
+          f"sum of the absolute products)")
 
     requests = [simple_request(i) for i in range(REQUESTS)]
     many = [t / REQUESTS for t in best_of(1, lambda: tolmark.calculate_many(requests))]

@@ -1,16 +1,19 @@
-// The numpy functions: one engine operation per row of float arrays of shape (N, dim), a
-// single row broadcast against many. The GIL is released while the rows are computed.
+// The numpy functions: one value operation per row of float arrays of shape (N, dim), a single
+// row broadcast against many, at full precision. A row is read as the summed value of its
+// components; a row without an answer (no quotient, too large, a number that is not finite) is
+// NaN. The GIL is released while the rows are computed, and a row costs no allocation.
 #include <pybind11/numpy.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <span>
 #include <string>
 
 #include "bindings.h"
-#include "calculator.h"
 #include "refusal.h"
+#include "tolmark/value.h"
 
 namespace tolmark::python {
 
@@ -45,7 +48,7 @@ Rows rows_of(const Array& array, const char* name) {
     } else {
         throw py::value_error(std::string(name) + " must have shape (N, dim) or (dim,)");
     }
-    if (rows.dim < 1 || rows.dim > 4)
+    if (rows.dim < 1 || rows.dim > Value::max_dimension)
         throw py::value_error(std::string(name) + " must have 1 to 4 components per row, not " +
                               std::to_string(rows.dim));
     return rows;
@@ -63,26 +66,26 @@ py::ssize_t answer_rows(const Rows& a, const Rows& b) {
 }
 
 bool finite(std::span<const double> row) {
-    for (double x : row) {
-        if (!std::isfinite(x))
-            return false;
-    }
-    return true;
+    bool all = true;
+    for (double x : row)
+        all &= std::isfinite(x);
+    return all;
 }
 
-// Writes the outcome's components, or NaN when it gave no value.
-void write_row(const Outcome& outcome, double* out, int dim) {
-    for (int c = 0; c < dim; ++c)
-        out[c] =
-            outcome.failure == Failure::none ? signed_value(outcome.value.vector, c) : no_answer;
+void write_value(const Value& value, double* out) {
+    for (int c = 0; c < value.dimension(); ++c)
+        out[c] = value.component(c);
 }
 
-// One row of a binary operation; the term buffers are reused from row to row.
-using RowOperation = std::function<void(const std::vector<Term>&, const std::vector<Term>&, int dim,
-                                        py::ssize_t row, double* out)>;
+void write_double(double number, double* out) {
+    *out = std::isfinite(number) ? number : no_answer;
+}
 
+// Runs `operation(a_row_value, b_row_value, row)` on every row and writes its answer with
+// `write`: a value (dim numbers) or a number (one per row).
+template <class Operation, class Write>
 py::array_t<double> each_row(const Array& a_array, const Array& b_array, bool one_per_row,
-                             const RowOperation& operation) {
+                             const Operation& operation, const Write& write) {
     const Rows a = rows_of(a_array, "the first array");
     const Rows b = rows_of(b_array, "the second array");
     const py::ssize_t count = answer_rows(a, b);
@@ -92,17 +95,20 @@ py::array_t<double> each_row(const Array& a_array, const Array& b_array, bool on
     double* out = answer.mutable_data();
     {
         py::gil_scoped_release unlocked;
-        std::vector<Term> a_terms;
-        std::vector<Term> b_terms;
         for (py::ssize_t i = 0; i < count; ++i) {
             double* row_out = out + i * width;
-            if (!finite(a.row(i)) || !finite(b.row(i))) {
+            const auto a_row = a.row(i);
+            const auto b_row = b.row(i);
+            if (!finite(a_row) || !finite(b_row)) {
                 std::fill(row_out, row_out + width, no_answer);
                 continue;
             }
-            terms_of_components(a.row(i), a_terms);
-            terms_of_components(b.row(i), b_terms);
-            operation(a_terms, b_terms, a.dim, i, row_out);
+            try {
+                write(operation(Value::from_components(a_row), Value::from_components(b_row), i),
+                      row_out);
+            } catch (const Refused&) {
+                std::fill(row_out, row_out + width, no_answer);
+            }
         }
     }
     if (a.single && b.single)
@@ -110,72 +116,71 @@ py::array_t<double> each_row(const Array& a_array, const Array& b_array, bool on
     return answer;
 }
 
-std::vector<Term> turned_over(std::vector<Term> terms) {
-    for (Term& term : terms)
-        term.sign = turned(term.sign);
-    return terms;
+template <class Operation>
+py::array_t<double> value_rows(const Array& a, const Array& b, const Operation& operation) {
+    return each_row(
+        a, b, false,
+        [&operation](const Value& x, const Value& y, py::ssize_t) { return operation(x, y); },
+        write_value);
 }
 
-void raise_on_dimension(Operation operation, int dim) {
-    if (auto refusal = refused_in_dimension(operation, dim))
-        raise_failure(*refusal);
+// An operation that some dimensions do not have (cross below R3, rotations in R1) refuses the
+// whole call, as the operation on two values of the dimension does; its plain units never fail
+// otherwise.
+template <class Operation>
+void raise_if_refused_in(int dim, const Operation& operation) {
+    std::array<double, Value::max_dimension> components{1};
+    const Value unit = Value::from_components(std::span(components).first(dim));
+    try {
+        operation(unit, unit);
+    } catch (const Refused& refused) {
+        raise_refusal(refused.refusal());
+    }
 }
 
 py::array_t<double> rotate_rows(const Array& values, const Array& axes, const Array& degrees,
-                                bool roticate) {
+                                bool roticate_them) {
+    const auto turn = roticate_them ? &roticate : &rotate;
     const Rows v = rows_of(values, "values");
-    raise_on_dimension(roticate ? Operation::rotication : Operation::rotation, v.dim);
+    raise_if_refused_in(v.dim, [turn](const Value& x, const Value& axis) { turn(x, axis, 90); });
     const py::ssize_t count = answer_rows(v, rows_of(axes, "axes"));
     if (degrees.ndim() > 1 || (degrees.size() != 1 && degrees.size() != count))
         throw py::value_error("degrees must be one number or one per row");
-    const Rows turn{degrees.data(), degrees.size(), 1, true};
-    return each_row(values, axes, false,
-                    [&turn, roticate](const std::vector<Term>& value, const std::vector<Term>& axis,
-                                      int dim, py::ssize_t row, double* out) {
-                        const double angle = turn.row(row)[0];
-                        if (!std::isfinite(angle)) {
-                            std::fill(out, out + dim, no_answer);
-                            return;
-                        }
-                        write_row(rotate(value, axis, angle, roticate, dim), out, dim);
-                    });
+    const Rows angles{degrees.data(), degrees.size(), 1, true};
+    return each_row(
+        values, axes, false,
+        [&angles, turn](const Value& x, const Value& axis, py::ssize_t row) {
+            const double angle = angles.row(row)[0];
+            if (!std::isfinite(angle))
+                throw Refused(Refusal{RefusalCode::degree_not_a_number, Field::degrees, {}});
+            return turn(x, axis, angle);
+        },
+        write_value);
 }
 
 }  // namespace
 
 void bind_arrays(py::module_& module) {
     module.def("_add_arrays", [](const Array& a, const Array& b) {
-        return each_row(a, b, false, [](auto& x, auto& y, int dim, py::ssize_t, double* out) {
-            write_row(add(x, y, dim), out, dim);
-        });
+        return value_rows(a, b, [](const Value& x, const Value& y) { return x + y; });
     });
     module.def("_subtract_arrays", [](const Array& a, const Array& b) {
-        return each_row(a, b, false, [](auto& x, auto& y, int dim, py::ssize_t, double* out) {
-            write_row(add(x, turned_over(y), dim), out, dim);
-        });
+        return value_rows(a, b, [](const Value& x, const Value& y) { return x - y; });
     });
     module.def("_multiply_arrays", [](const Array& a, const Array& b) {
-        return each_row(a, b, false, [](auto& x, auto& y, int dim, py::ssize_t, double* out) {
-            write_row(multiply(x, y, dim), out, dim);
-        });
+        return value_rows(a, b, [](const Value& x, const Value& y) { return x * y; });
     });
     module.def("_divide_arrays", [](const Array& a, const Array& b) {
-        return each_row(a, b, false,
-                        [](auto& dividend, auto& divisor, int dim, py::ssize_t, double* out) {
-                            write_row(divide(divisor, dividend, dim), out, dim);
-                        });
+        return value_rows(a, b, [](const Value& x, const Value& y) { return x / y; });
     });
     module.def("_dot_arrays", [](const Array& a, const Array& b) {
-        return each_row(a, b, true, [](auto& x, auto& y, int dim, py::ssize_t, double* out) {
-            const DotOutcome outcome = dot(x, y, dim);
-            *out = outcome.failure.failure == Failure::none ? outcome.dot : no_answer;
-        });
+        return each_row(
+            a, b, true, [](const Value& x, const Value& y, py::ssize_t) { return dot(x, y); },
+            write_double);
     });
     module.def("_cross_arrays", [](const Array& a, const Array& b) {
-        raise_on_dimension(Operation::cross, rows_of(a, "the first array").dim);
-        return each_row(a, b, false, [](auto& x, auto& y, int dim, py::ssize_t, double* out) {
-            write_row(cross(x, y, dim), out, dim);
-        });
+        raise_if_refused_in(rows_of(a, "the first array").dim, &cross);
+        return value_rows(a, b, &cross);
     });
     module.def("_rotate_arrays", &rotate_rows);
 }

@@ -1,11 +1,13 @@
-// tolmark.evaluate: the calculator's expression language, one Value per result.
+// tolmark.evaluate: the expression language, one exact Value per result.
 #include <pybind11/stl.h>
 
-#include <array>
+#include <string>
+#include <vector>
 
 #include "bindings.h"
-#include "calculator.h"
+#include "refusal.h"
 #include "tolmark/expression.h"
+#include "tolmark/value.h"
 
 namespace tolmark::python {
 
@@ -13,31 +15,25 @@ namespace py = pybind11;
 
 namespace {
 
+// The first failed statement: its engine refusal as raise_refusal raises it, or the language's
+// own error as tolmark.Refused about the expression. The message starts with where it is.
 [[noreturn]] void raise_error(const ExpressionError& error) {
-    const std::string where =
-        "line " + std::to_string(error.line) + ", column " + std::to_string(error.column) + ": ";
-    if (error.code == ExpressionErrorCode::out_of_range) {
-        PyErr_SetString(PyExc_OverflowError, (where + error.message).c_str());
-        throw py::error_already_set();
-    }
-    const bool by_zero = error.refusal && error.refusal->code == RefusalCode::divide_by_zero;
-    const std::string code(error.refusal ? refusal_code_name(error.refusal->code)
-                                         : expression_error_code_name(error.code));
-    // The engine's refusals name the operation's input; the language's own errors are about
-    // the expression text.
-    const std::string field(error.refusal ? field_info(error.refusal->field).name : "expression");
-    const py::module_ errors = py::module_::import("tolmark._errors");
-    const py::object raised =
-        errors.attr(by_zero ? "DivisionByZero" : "Refused")(code, field, where + error.message);
-    PyErr_SetObject(raised.get_type().ptr(), raised.ptr());
-    throw py::error_already_set();
+    const std::string message = "line " + std::to_string(error.line) + ", column " +
+                                std::to_string(error.column) + ": " + error.message;
+    if (error.refusal)
+        raise_refusal(*error.refusal, message);
+    raise_refused(std::string(expression_error_code_name(error.code)), "expression", message);
 }
 
-std::vector<Value> evaluate_text(const std::string& text, int dim) {
-    if (dim < 1 || dim > 4)
-        throw py::value_error("dim must be 1, 2, 3 or 4");
+std::vector<Value> evaluate_text(const std::string& text, int dim, int digits) {
+    if (dim < 1 || dim > Value::max_dimension)
+        throw py::value_error("dim must be 1, 2, 3 or 4, not " + std::to_string(dim));
+    if (digits < 1 || digits > Value::max_digits)
+        throw py::value_error("digits must be 1 to " + std::to_string(Value::max_digits) +
+                              ", not " + std::to_string(digits));
     ExpressionContext context;
     context.dimension = dim;
+    context.digits = digits;
     std::vector<StatementResult> results;
     {
         py::gil_scoped_release released;
@@ -49,14 +45,10 @@ std::vector<Value> evaluate_text(const std::string& text, int dim) {
             raise_error(*result.error);
         if (result.text.empty())
             continue;  // an assignment
-        const std::span<const ComponentVector> shown =
-            result.roots.empty() ? std::span(&result.vector, 1) : std::span(result.roots);
-        for (const ComponentVector& vector : shown) {
-            std::array<double, 4> components{};
-            for (int c = 0; c < dim; ++c)
-                components[c] = signed_value(vector, c);
-            values.push_back(value_from_components(std::span(components).first(dim)));
-        }
+        if (result.root_values.empty())
+            values.push_back(result.value);
+        else
+            values.insert(values.end(), result.root_values.begin(), result.root_values.end());
     }
     return values;
 }
@@ -65,12 +57,14 @@ std::vector<Value> evaluate_text(const std::string& text, int dim) {
 
 void bind_expressions(py::module_& module) {
     module.def("evaluate", &evaluate_text, py::arg("text"), py::arg("dim") = 3,
-               R"doc(Evaluates statements of the calculator's expression language.
+               py::arg("digits") = Value::default_digits,
+               R"doc(Evaluates statements of the expression language, at full precision.
 
-Returns one Value per result, in order: assignments give none, roots(x, n) gives every root.
+Returns one Value per result, in order, exact (not rounded to `digits`, which sets only the
+decimals of the statements' text): assignments give none, roots(x, n) gives every root.
 The first statement that fails raises tolmark.Refused (tolmark.DivisionByZero for a division
-by zero, OverflowError for a result too large to hold) whose message starts with its line and
-column.)doc");
+without a quotient, OverflowError for a result too large to hold) whose message starts with
+its line and column.)doc");
 }
 
 }  // namespace tolmark::python

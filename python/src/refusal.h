@@ -1,20 +1,28 @@
-// How a failed operation reaches Python: tolmark.Refused(code, field, message), or one of
-// Python's own exceptions.
+// How a refusal reaches Python: tolmark.Refused(code, field, message), or one of Python's own
+// exceptions where Python has one for the condition.
 #pragma once
 
 #include <pybind11/pybind11.h>
 
-#include "calculator.h"
+#include <string>
+
+#include "tolmark/refusal.h"
 
 namespace tolmark::python {
 
-// The codes of the failures that are no refusal of the engine's table: the line an operation
-// showed in place of a value.
-inline constexpr const char* no_quotient_code = "no_quotient";
-inline constexpr const char* no_root_code = "no_root";
+// Raises the exception of a refusal: tolmark.DivisionByZero (also a ZeroDivisionError) for
+// divide_by_zero and no_quotient, OverflowError for out_of_range, tolmark.Refused (a
+// ValueError) for every other code. The message is the refusal's words on one line, unless
+// one is given.
+[[noreturn]] void raise_refusal(const Refusal& refusal);
+[[noreturn]] void raise_refusal(const Refusal& refusal, const std::string& message);
 
-// Raises the exception of a failed outcome: tolmark.Refused, tolmark.DivisionByZero (also a
-// ZeroDivisionError) for a division without a quotient, or OverflowError.
-[[noreturn]] void raise_failure(const Outcome& outcome);
+// Raises tolmark.Refused for a reason that is not in the refusal table.
+[[noreturn]] void raise_refused(const std::string& code, const std::string& field,
+                                const std::string& message);
+
+// Makes every tolmark::Refused that leaves one of the module's functions raise as
+// raise_refusal does.
+void register_refusal_translator();
 
 }  // namespace tolmark::python

@@ -1,15 +1,18 @@
-"""Zarn Numbers computed by the Tolmark calculator's own engine.
+"""Zarn Numbers computed by the Tolmark engine.
 
-Values with operators, the calculator's operations, element-wise operations on numpy arrays
-of shape (N, dim), and stateless requests answered in process::
+Values with operators at full float64 precision, the calculator's operations on them,
+element-wise operations on numpy arrays of shape (N, dim), the expression language, and the
+calculator's stateless requests answered in process::
 
     >>> import tolmark
     >>> a = tolmark.Value("1^ 3i^", dim=2)
     >>> str(a * a)
     '8v + 6i^'
+    >>> tolmark.Value("1^", dim=1) / 3 * 3
+    Value('1^', dim=1)
 
-Every answer is the calculator's answer: the module calls the engine and never computes a
-result of its own.
+Values, the numpy functions and evaluate compute in float64 and round only when they write
+text; calculate and calculate_many answer as the calculator does, rounded as it shows.
 """
 
 import numpy as _np
@@ -21,12 +24,13 @@ from . import _tolmark
 Value.__module__ = "tolmark"
 
 
-def _from_components(components, dim):
-    return Value.from_components(components, dim)
+def _from_magnitudes(magnitudes):
+    return Value.from_magnitudes(magnitudes)
 
 
-# Pickled (and copied) by its components, which make an equal value.
-Value.__reduce__ = lambda self: (_from_components, (self.components, self.dim))
+# Pickled by its 2n magnitudes, which make the very same value (every protocol: an extension
+# type cannot be rebuilt from a state below protocol 2).
+Value.__reduce__ = lambda self: (_from_magnitudes, (self.magnitudes,))
 
 __all__ = [
     "Value", "Refused", "DivisionByZero", "calculate", "calculate_many", "evaluate",
@@ -43,7 +47,8 @@ def _rows(x):
 
 
 def add(a, b):
-    """a + b row by row for float arrays of shape (N, dim); a single value is broadcast."""
+    """a + b row by row for float arrays of shape (N, dim), each row a summed value; a single
+    value is broadcast. Full float64; a row with no answer is NaN."""
     return _tolmark._add_arrays(_rows(a), _rows(b))
 
 
@@ -58,7 +63,8 @@ def multiply(a, b):
 
 
 def divide(a, b):
-    """a / b row by row (the "/" operation: a divided by b); rows with no quotient are NaN."""
+    """a / b row by row (the "/" operation: a divided by b, solved in double); rows with no
+    quotient are NaN."""
     return _tolmark._divide_arrays(_rows(a), _rows(b))
 
 
@@ -96,16 +102,18 @@ def roticate(v, axis, degrees):
     return _turn(v, axis, degrees, True)
 
 
-def evaluate(text, dim=3):
-    """Evaluates statements of the calculator's expression language (values, + - * /,
-    parentheses, root, roots, dot, cross, rotate, roticate, ans, variables; ";" or line breaks
-    between statements, "#" comments) and returns one Value per result, in order.
+def evaluate(text, dim=3, digits=5):
+    """Evaluates statements of the expression language (values, + - * /, parentheses, root,
+    roots, dot, cross, rotate, roticate, ans, variables; ";" or line breaks between
+    statements, "#" comments) and returns one Value per result, in order, exact: assignments
+    give none, roots(x, n) gives every root. `digits` (1 to 15) sets the decimals of the
+    statements' own text, not of the Values.
 
-    The first statement that fails raises tolmark.Refused (DivisionByZero for a division by
-    zero, OverflowError for a result too large to hold); its message starts with the line and
-    column.
+    The first statement that fails raises tolmark.Refused (DivisionByZero for a division
+    without a quotient, OverflowError for a result too large to hold); its message starts with
+    the line and column.
 
-    >>> [str(v) for v in evaluate("x = 2^ 3i^; x + 1^", dim=2)]
-    ['3^ + 3i^']
+    >>> evaluate("x = 2^ 3i^; x + 1^; x * 2", dim=2)
+    [Value('3^ 3i^', dim=2), Value('4^ 6i^', dim=2)]
     """
-    return _tolmark.evaluate(text, dim)
+    return _tolmark.evaluate(text, dim, digits)

@@ -197,7 +197,7 @@ Value turned(const Value& v, const Value& axis, double degrees, bool roticate) {
     if (!std::isfinite(degrees))
         refuse(RefusalCode::degree_not_a_number, Field::degrees);
     if (v.dimension() < 2)
-        refuse(RefusalCode::rotation_needs_r2, Field::value);
+        refuse(RefusalCode::rotation_needs_r2, Field::operation);
     if (v.dimension() == 2)
         return turned_about_point(v, axis, degrees, roticate);
     if (axis.summed().is_zero())
@@ -496,7 +496,7 @@ double dot(const Value& a, const Value& b) {
 Value cross(const Value& a, const Value& b) {
     check_same_dimension(a, b);
     if (a.dimension() < 3)
-        refuse(RefusalCode::cross_needs_r3, Field::operator_terms);
+        refuse(RefusalCode::cross_needs_r3, Field::operation);
     return value_of(exact_cross_product(vector_of(a), vector_of(b), a.dimension()), a.dimension());
 }
 

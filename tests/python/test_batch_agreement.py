@@ -1,6 +1,9 @@
 """The module against the batch edition: for random requests of every operation, the answer
 line of tolmark.calculate is the batch edition's, byte for byte, and the matching Value
-operation renders its result text."""
+operation gives its result: the same text where the calculator computes exactly, and the same
+numbers up to the calculator's rounding where it rounds on the way (its 32-bit quotients, its
+rotations, its dot product shown at 5 decimals)."""
+import math
 import random
 import subprocess
 
@@ -74,28 +77,35 @@ def signed_degrees(text):
 
 
 def value_operation(fields):
-    """str() of the Value operation the request matches, or the float of a dot product."""
+    """The Value the request's operation gives (a list of them for Root), or the float of a
+    dot product."""
     dim = int(fields["dimension"])
     operation = fields["operation"]
     line = lambda name: Value(fields[name], dim)  # noqa: E731
     operator_is_counter = not fields["operator"].rstrip().endswith(("^", "v"))
     if operation == "+":
-        return str(line("operator") + line("operand"))
+        return line("operator") + line("operand")
     if operation == "*":
         factor = float(fields["operator"]) if operator_is_counter else line("operator")
-        return str(factor * line("operand"))
+        return factor * line("operand")
     if operation == "/":
         divisor = float(fields["operator"]) if operator_is_counter else line("operator")
-        return str(line("operand") / divisor)
+        return line("operand") / divisor
     if operation == "Root":
-        return ", ".join(str(r) for r in line("expression").roots(int(fields["power"])))
+        return line("expression").roots(int(fields["power"]))
     if operation == "Dot":
         return tolmark.dot(line("operator"), line("operand"))
     if operation == "Cross":
-        return str(tolmark.cross(line("operator"), line("operand")))
+        return tolmark.cross(line("operator"), line("operand"))
     turn = tolmark.rotate if operation == "Rotation" else tolmark.roticate
     axis = fields["axis"] or ("0^" if dim == 2 else "j^")
-    return str(turn(line("value"), Value(axis, dim), signed_degrees(fields["degrees"])))
+    return turn(line("value"), Value(axis, dim), signed_degrees(fields["degrees"]))
+
+
+def near_shown(computed, shown, scale=1.0):
+    """The full-precision number against the calculator's, shown at 5 decimals after 32-bit
+    quotients or rounded steps whose errors grow with `scale`."""
+    return math.isclose(computed, shown, rel_tol=1e-6, abs_tol=2e-5 * max(1.0, scale))
 
 
 def dot_number(text):
@@ -129,6 +139,16 @@ def test_answers_agree_with_the_batch_edition(batch, operation):
             assert "Result out of range" in answer["result"], fields
             continue
         if operation == "Dot":
-            assert computed == dot_number(answer["result"]), fields
+            assert near_shown(computed, dot_number(answer["result"])), fields
+        elif operation == "Root":
+            assert ", ".join(str(r) for r in computed) == answer["result"], fields
+        elif operation == "/":
+            assert all(map(near_shown, computed.components, answer["vectors"]["result"])), fields
+        elif operation in ("Rotation", "Rotication"):
+            # The calculator rounds the steps of a turn as it shows them, and Rotication then
+            # scales by the axis length.
+            shown = answer["vectors"]["result"]
+            scale = 10 * max(map(abs, shown))
+            assert all(near_shown(c, r, scale) for c, r in zip(computed.components, shown)), fields
         else:
-            assert computed == answer["result"], fields
+            assert str(computed) == answer["result"], fields

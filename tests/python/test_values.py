@@ -122,7 +122,7 @@ def test_rotations(turn, dim, v, axis, degrees, expected):
 def test_reading_and_rendering():
     v = Value("1^ + 3i^", dim=2)
     assert str(v) == "1^ + 3i^"
-    assert repr(v) == "Value('1^ + 3i^', dim=2)"
+    assert repr(v) == "Value('1^ 3i^', dim=2)"
     assert v.components == (1.0, 3.0)
     assert Value("2.5J^ 1V", 3).components == (-1.0, 0.0, 2.5)
     assert Value("0", 1).components == (0.0,)
@@ -176,7 +176,8 @@ REFUSALS = [
     (lambda: Value("1^", 2) / Value("0^", 2), tolmark.DivisionByZero, "divide_by_zero", "operator"),
     (lambda: Value("1^", 2) / 0, tolmark.DivisionByZero, "divide_by_zero", "operator"),
     (lambda: Value("1^", 4) / Value("1j^ 1k^", 4), tolmark.DivisionByZero, "no_quotient", "operator"),
-    (lambda: Value("1^", 3) / Value("0i^", 3), tolmark.DivisionByZero, "no_quotient", "operator"),
+    # Every magnitude of "0i^" is 0: it is the value 0.
+    (lambda: Value("1^", 3) / Value("0i^", 3), tolmark.DivisionByZero, "divide_by_zero", "operator"),
 ]
 
 
@@ -213,7 +214,8 @@ def test_division_without_quotient_is_also_zero_division():
     (lambda: Value.from_components([math.nan, 1.0], 2), ValueError),
     (lambda: Value("1^", 2) * math.inf, ValueError),
     (lambda: Value("1^", 2) * "2", TypeError),
-    (lambda: 2 / Value("1^", 2), TypeError),
+    (lambda: "2" / Value("1^", 2), TypeError),
+    (lambda: Value("1^", 2) + None, TypeError),
     (lambda: Value("1e308^", 1) * Value("10^", 1), OverflowError),
     (lambda: Value("1e308^ 1e308^", 1), OverflowError),
     (lambda: tolmark.evaluate("1^", dim=5), ValueError),
