@@ -67,13 +67,16 @@ fuzz: bootstrap
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
 
-# Installs the executables built, the manual page, the library, its headers, its CMake package
-# and its pkg-config file under PREFIX (bin/, share/man/man1/, lib/, include/); DESTDIR, when
-# set, is put in front of PREFIX for a staged install.
+# Installs the executables built, their manual pages, the library, its headers, its CMake
+# package and its pkg-config file under PREFIX (bin/, share/man/man1/, lib/, include/), and the
+# Python module where Debian's python3 looks under PREFIX: the user site
+# (lib/python3.X/site-packages) for PREFIX=$HOME/.local, lib/python3.X/dist-packages elsewhere.
+# DESTDIR, when set, is put in front of PREFIX for a staged install.
 .PHONY: install
 install:
 	@scripts/bootstrap python
-	cmake -S . -B $(BUILD) $(EDITIONS)
+	cmake -S . -B $(BUILD) $(EDITIONS) \
+	    -DTOLMARK_PYTHON_INSTALL_DIR=$$(scripts/python_install_dir "$(PREFIX)")
 	cmake --build $(BUILD) -j$(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 	@# The shared library's cache entry, for programs linked against it in the system's paths.

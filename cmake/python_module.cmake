@@ -38,4 +38,11 @@ if(TOLMARK_PYTHON_MISSING)
                  "${TOLMARK_PYTHON_MISSING}: ${TOLMARK_PYTHON_INSTALL_HINT}.")
 else()
   add_subdirectory(python)
+  # pip's own build of the module (pyproject.toml) into a virtual environment, then an import.
+  if(TOLMARK_TESTS)
+    add_test(NAME python.pip_install
+      COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package/check_pip_install ${CMAKE_SOURCE_DIR}
+              ${Python_EXECUTABLE})
+    set_tests_properties(python.pip_install PROPERTIES TIMEOUT 1500)
+  endif()
 endif()
