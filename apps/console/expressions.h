@@ -15,10 +15,10 @@ namespace tolmark {
 struct ExpressionRun {
     unsigned long dimension = 3;
     bool dimension_given = false;
-    unsigned long digits = 5;  // decimals of each result's text
-    bool digits_given = false;
     bool prompt = false;                               // -x
     std::vector<std::pair<char, std::string>> inputs;  // 'e' or 'f' with its argument
+    unsigned long digits = 5;                          // decimals of each result's text
+    bool digits_given = false;
 };
 
 // The options' lines of the command-line table; their takers fill `run`.
