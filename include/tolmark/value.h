@@ -138,6 +138,10 @@ Value cross(const Value& a, const Value& b);
 Value rotate(const Value& v, const Value& axis, double degrees);
 Value roticate(const Value& v, const Value& axis, double degrees);
 
+// A magnitude as `text(digits)` shows it: rounded to `digits` decimals (1 to 15), or 0 below
+// one unit of the last of them.
+double shown_magnitude(double magnitude, int digits);
+
 // A hash of the dimension and the 2n magnitudes, for hash tables.
 std::size_t hash_value(const Value& v);
 

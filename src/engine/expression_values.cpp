@@ -125,11 +125,9 @@ ExpressionValue ValueOperations::rotate(const ExpressionValue& v, const Expressi
 
 std::string ValueOperations::render(const Value& value, ComponentVector& shown) const {
     shown = cleared_vector();
-    const double smallest = std::pow(10.0, -digits_);
     for (int c = 0; c < dim_; ++c) {
-        const double magnitude = std::fabs(value.component(c));
         shown.signs[c] = sign_of(value.component(c));
-        shown.mags[c] = magnitude < smallest ? 0.0 : round_decimals(magnitude, digits_);
+        shown.mags[c] = shown_magnitude(std::fabs(value.component(c)), digits_);
     }
     return value.text(digits_);
 }

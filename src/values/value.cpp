@@ -205,13 +205,10 @@ Value turned(const Value& v, const Value& axis, double degrees, bool roticate) {
     return turned_about_axis(v, axis, degrees, roticate);
 }
 
-// The text of one magnitude with `digits` decimals, or nothing when it shows as 0.
-std::string shown_magnitude(double magnitude, int digits) {
-    const double rounded = round_decimals(magnitude, digits);
-    if (magnitude < std::pow(10.0, -digits) || rounded == 0)
-        return {};
-    return trimmed_text(number_text(rounded));
-}
+// One unit of the last decimal shown, for 0 to 15 decimals: magnitudes below it show as 0.
+constexpr std::array<double, Value::max_digits + 1> smallest_shown = {
+    1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+    1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
 
 }  // namespace
 
@@ -327,18 +324,24 @@ Value Value::summed() const {
     return from_components({all.data(), size_t(dim_)});
 }
 
-std::string Value::text(int digits) const {
-    if (digits < 1 || digits > max_digits)
+double shown_magnitude(double magnitude, int digits) {
+    if (digits < 1 || digits > Value::max_digits)
         throw std::invalid_argument("digits must be 1 to 15");
+    return magnitude < smallest_shown[digits] ? 0.0 : round_decimals(magnitude, digits);
+}
+
+std::string Value::text(int digits) const {
     std::string text;
     for (int c = 0; c < dim_; ++c) {
         const double s = component(c);
-        const std::string magnitude = shown_magnitude(std::fabs(s), digits);
-        if (magnitude.empty())
+        const double magnitude = shown_magnitude(std::fabs(s), digits);
+        if (magnitude == 0)
             continue;
         if (!text.empty())
             text += " + ";
-        text.append(magnitude).append(opposite_text({c, sign_of(s)}));
+        text.append(trimmed_text(number_text(magnitude)))
+            .append(component_letter(c))
+            .append(sign_text(sign_of(s)));
     }
     return text.empty() ? "0" : text;
 }
