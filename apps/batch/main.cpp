@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,16 @@ tolmark::ExecutableInfo batch_executable(JsonlSettings& jsonl) {
     return executable;
 }
 
+// Why the input cannot be read as lines, or nothing. A directory opens as a file but gives
+// no bytes, which would read as an empty input.
+std::optional<std::string> unreadable(int open_error, const struct stat* status) {
+    if (open_error != 0)
+        return std::string(std::strerror(open_error));
+    if (status != nullptr && S_ISDIR(status->st_mode))
+        return std::string(std::strerror(EISDIR));
+    return std::nullopt;
+}
+
 int run_jsonl_mode(const JsonlSettings& settings) {
     tolmark::JsonlOptions options;
     options.threads = static_cast<unsigned>(settings.threads);
@@ -61,23 +74,37 @@ int run_jsonl_mode(const JsonlSettings& settings) {
     std::istream* in = &std::cin;
     struct stat status {};
     bool sized = false;
-    if (!settings.input.empty() && settings.input != "-") {
+    const bool from_file = !settings.input.empty() && settings.input != "-";
+    int open_error = 0;
+    if (from_file) {
+        errno = 0;
         file.open(settings.input, std::ios::binary);
-        if (!file) {
-            std::cerr << "tolmark-batch: cannot read '" << settings.input << "'\n";
-            return 2;
-        }
+        if (!file.is_open())
+            open_error = errno != 0 ? errno : ENOENT;
         in = &file;
         sized = stat(settings.input.c_str(), &status) == 0;
     } else {
         sized = fstat(STDIN_FILENO, &status) == 0;
+    }
+    if (const auto reason = unreadable(open_error, sized ? &status : nullptr)) {
+        const std::string name = from_file ? "'" + settings.input + "'" : "standard input";
+        std::cerr << "tolmark-batch: cannot read " << name << ": " << *reason << "\n";
+        return 2;
     }
     if (sized && S_ISREG(status.st_mode))
         options.input_bytes = static_cast<std::uintmax_t>(status.st_size);
     // Progress is for a person watching: never written into a pipe or a log.
     if (!settings.quiet && isatty(STDERR_FILENO) == 1)
         options.progress = &std::cerr;
-    return tolmark::run_jsonl(*in, std::cout, options);
+    errno = 0;
+    const tolmark::JsonlOutcome outcome = tolmark::answer_jsonl(*in, std::cout, options);
+    if (!outcome.written) {
+        const int error = errno;
+        std::cerr << "tolmark-batch: cannot write the answers"
+                  << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+                  << "\n";
+    }
+    return outcome.exit_status();
 }
 
 }  // namespace

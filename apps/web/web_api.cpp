@@ -1,5 +1,6 @@
 #include "web/web_api.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "tolmark/fields.h"
@@ -31,10 +32,53 @@ std::string dump(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// A client-chosen name quoted in an error, cut short so that the answer stays small.
-std::string quoted_name(const std::string& name) {
-    constexpr size_t shown = 64;
-    return "\"" + (name.size() > shown ? name.substr(0, shown) + "..." : name) + "\"";
+// The length of the UTF-8 character at the start of `text`, or 0 when its bytes are none: a
+// stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF or a
+// character cut short.
+size_t utf8_character_length(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf)
+            return 0;
+    }
+    return length;
+}
+
+// A client-chosen name quoted in an error, cut short so that the answer stays small. The cut
+// falls between characters, and bytes that are no UTF-8 (a Python key may hold a lone
+// surrogate) show as U+FFFD, so that the message is always text.
+std::string quoted_name(std::string_view name) {
+    constexpr size_t shown = 64;  // bytes of the name shown at most
+    std::string quoted = "\"";
+    size_t at = 0;
+    while (at < name.size()) {
+        const size_t length = utf8_character_length(name.substr(at));
+        if (at + std::max<size_t>(length, 1) > shown)
+            break;
+        quoted += length == 0 ? std::string_view("\xEF\xBF\xBD") : name.substr(at, length);
+        at += std::max<size_t>(length, 1);
+    }
+    return quoted + (at < name.size() ? "...\"" : "\"");
 }
 
 // What a field must hold beyond being a string: one line, and not too many terms.

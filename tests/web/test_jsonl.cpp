@@ -1,8 +1,10 @@
 // The batch edition's streaming mode: JSON Lines in, the web API's answers out, in order.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -174,12 +176,180 @@ TEST(Jsonl, BadUsageExitsWithTwo) {
                                                {"--jsonl", "--deadline", "x"},
                                                {"--jsonl", "--bogus"},
                                                {"--quiet"},
-                                               {"--jsonl", "--input", "/nonexistent/file"}}) {
+                                               {"--jsonl", "--input", "/nonexistent/file"},
+                                               {"--jsonl", "--input", testing::TempDir()}}) {
         const Finished run = run_batch_with(arguments, "");
         EXPECT_EQ(run.status, 2) << arguments.back();
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err, "");
     }
+    // A directory opens, but is no input: it is named as such rather than read as empty.
+    const Finished run = run_batch_with({"--jsonl", "--input", "."}, "");
+    EXPECT_EQ(run.err, "tolmark-batch: cannot read '.': Is a directory\n");
+}
+
+TEST(Jsonl, AnOutputThatCannotBeWrittenIsReportedWithStatusOne) {
+    const std::string err_path = testing::TempDir() + "/jsonl-full-" + std::to_string(getpid());
+    const std::string command = std::string("printf '%s\\n' '{\"dimension\":\"1\"}' | ") +
+                                TOLMARK_BATCH + " --jsonl >/dev/full 2>" + err_path;
+    const int status = std::system(command.c_str());
+    std::stringstream err;
+    err << std::ifstream(err_path).rdbuf();
+    std::remove(err_path.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(err.str(), "tolmark-batch: cannot write the answers: No space left on device\n");
+}
+
+// An id comes back as the JSON text it was written as (without blanks between its tokens),
+// in an answer and in an error alike: a number no double holds exactly is not rounded.
+TEST(Jsonl, AnIdIsEchoedAsItWasWritten) {
+    const std::string deep = std::string(3000, '[') + std::string(3000, ']');
+    const std::pair<std::string, std::string> cases[] = {
+        {R"("id": 18446744073709551616)", "18446744073709551616"},
+        {R"("id": 0.10000000000000000001)", "0.10000000000000000001"},
+        {R"("id": -0)", "-0"},
+        {R"("id": 1E+2)", "1E+2"},
+        {R"("id": 123456789012345678901234567890e-30)", "123456789012345678901234567890e-30"},
+        {R"("id": "a \"b\" \u00e9 , ]")", R"("a \"b\" \u00e9 , ]")"},
+        {"\"id\" :\t[ 1 , {\"a\" : null, \"b\":[true,false]} ] ",
+         R"([1,{"a":null,"b":[true,false]}])"},
+        {R"("\u0069d": 7)", "7"},
+        {R"("id": 1, "id": {"x": 2})", R"({"x":2})"},
+        {"\"id\": " + deep, deep},
+    };
+    for (const auto& [member, echoed] : cases) {
+        const std::string request = R"("dimension": "1", "operation": "+", "operator": "1^")";
+        bool answered = false;
+        const std::string answer = answer_jsonl_line(
+            "{" + member + ", " + request + R"(, "operand": "2^"})", 1, std::chrono::seconds(2),
+            answered);
+        EXPECT_TRUE(answered) << member;
+        EXPECT_EQ(answer.substr(0, 7 + echoed.size()), "{\"id\":" + echoed + ",")
+            << answer.substr(0, 100);
+        const std::string error = answer_jsonl_line("{" + request + ", " + member + ", \"x\": 1}",
+                                                    4, std::chrono::seconds(2), answered);
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(error, R"({"line":4,"error":"unknown field \"x\"","id":)" + echoed + "}");
+    }
+}
+
+// A number no double holds makes the line no JSON, and the error tells where: the number's
+// last byte, counted from 1.
+TEST(Jsonl, ANumberOutOfRangeIsNamedWithItsPlace) {
+    const std::pair<std::string, int> cases[] = {
+        {R"({"dimension": "1", "operation": "+", "x": 1e400})", 47},
+        {R"({"id": -1E999, "dimension": "1"})", 13},
+        {R"([[2e308]])", 7},
+    };
+    for (const auto& [line, byte] : cases) {
+        bool answered = true;
+        EXPECT_EQ(answer_jsonl_line(line, 3, std::chrono::seconds(2), answered),
+                  R"({"line":3,"error":"not JSON: a number out of range near byte )" +
+                      std::to_string(byte) + "\"}");
+        EXPECT_FALSE(answered);
+    }
+}
+
+// A name cut short in an error is cut between characters, and the error is the same from
+// --jsonl and the web API.
+TEST(Jsonl, AnUnknownNameIsCutBetweenCharacters) {
+    std::string han, emoji = "a";
+    for (int i = 0; i < 30; ++i) {
+        han += "\u5b57";
+        emoji += "\U0001F600";
+    }
+    const std::pair<std::string, std::string> names[] = {
+        // 21 characters of 3 bytes fit in 64 bytes; the 22nd would be cut.
+        {han, han.substr(0, 63) + "..."},
+        // 'a' and 15 characters of 4 bytes: 61 bytes.
+        {emoji, emoji.substr(0, 61) + "..."},
+        {std::string(64, 'n'), std::string(64, 'n')},
+        {std::string(65, 'n'), std::string(64, 'n') + "..."},
+    };
+    for (const auto& [name, shown] : names) {
+        const std::string body = R"({"dimension": "1", ")" + name + R"(": "1"})";
+        bool answered = true;
+        const json error = json::parse(
+            answer_jsonl_line(body, 1, std::chrono::seconds(2), answered));
+        EXPECT_EQ(error.at("error"), "unknown field \"" + shown + "\"");
+        const ApiReply reply = calculate(
+            body, [](const RequestFields& fields, Deadline) { return answer_request(fields); },
+            std::chrono::steady_clock::now() + std::chrono::minutes(1));
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(json::parse(reply.body).at("error"), error.at("error"));
+    }
+}
+
+// Serves one line of `length` bytes, then a request line, holding neither.
+class LongLineSource : public std::streambuf {
+  public:
+    explicit LongLineSource(size_t length) : left_(length) {}
+
+  protected:
+    int_type underflow() override {
+        if (left_ > 0) {
+            const size_t count = std::min(left_, block_.size());
+            left_ -= count;
+            setg(block_.data(), block_.data(), block_.data() + count);
+        } else if (!tail_served_) {
+            tail_served_ = true;
+            setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+        } else {
+            return traits_type::eof();
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    size_t left_;
+    std::string block_ = std::string(1 << 16, ' ');
+    std::string tail_ = "\n{\"id\": 2, \"dimension\": \"1\"}\n";
+    bool tail_served_ = false;
+};
+
+long peak_kilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(Jsonl, AnOverlongLineIsSkippedWithoutBeingHeld) {
+    // Around the limit: a line of max_body_bytes is read, one byte more is refused, and the
+    // lines after keep their numbers, also when the last line has no line break.
+    const std::string object = R"({"dimension": "1"})";
+    auto line_of = [&](size_t length) {
+        return object.substr(0, object.size() - 1) + std::string(length - object.size(), ' ') +
+               "}";
+    };
+    const std::string input = line_of(max_body_bytes) + "\n" + line_of(max_body_bytes + 1) +
+                              "\n" + line_of(3 * max_body_bytes) + "\r\n" + object + "\n" +
+                              line_of(max_body_bytes + 2);
+    std::istringstream in(input);
+    std::ostringstream out;
+    JsonlOptions options;
+    options.threads = 2;
+    const JsonlOutcome outcome = answer_jsonl(in, out, options);
+    EXPECT_EQ(outcome.lines, 5u);
+    EXPECT_FALSE(outcome.all_answered);
+    const std::vector<std::string> answers = lines_of(out.str());
+    ASSERT_EQ(answers.size(), 5u);
+    const std::string too_long =
+        "\"error\":\"the line is longer than " + std::to_string(max_body_bytes) + " bytes\"}";
+    for (size_t i : {0u, 3u})
+        EXPECT_TRUE(json::parse(answers[i]).contains("answer")) << i;
+    for (size_t i : {1u, 2u, 4u})
+        EXPECT_EQ(answers[i], "{\"line\":" + std::to_string(i + 1) + "," + too_long);
+
+    // A line of 256 MiB costs no memory of that size.
+    const long before = peak_kilobytes();
+    LongLineSource source(256u << 20);
+    std::istream long_in(&source);
+    std::ostringstream long_out;
+    const JsonlOutcome long_outcome = answer_jsonl(long_in, long_out, options);
+    EXPECT_LT(peak_kilobytes() - before, 64 * 1024);
+    EXPECT_EQ(long_outcome.lines, 2u);
+    EXPECT_EQ(lines_of(long_out.str()).at(0), "{\"line\":1," + too_long);
+    EXPECT_EQ(json::parse(lines_of(long_out.str()).at(1)).at("id"), 2);
 }
 
 }  // namespace
