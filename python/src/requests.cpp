@@ -2,10 +2,14 @@
 // checked by the web API's own functions (without HTTP) and answered with its answer object.
 #include <pybind11/stl.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -16,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/jsonl.h"
 #include "bindings.h"
 #include "tolmark/fields.h"
 #include "tolmark/refusal.h"
@@ -27,6 +32,12 @@ namespace tolmark::python {
 namespace py = pybind11;
 
 namespace {
+
+py::object checked(PyObject* made) {
+    if (made == nullptr)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(made);
+}
 
 // A str as UTF-8; lone surrogates pass as their own bytes, which the calculator then refuses
 // as it refuses any character outside its notation.
@@ -45,14 +56,22 @@ std::string utf8_of(const py::handle& text) {
 // A request's fields, as the API reads an object of them: a dict's items in order, a value
 // that is no str refused as no string (a non-str key is named by its str()). Anything but a
 // dict is refused as the API refuses a body that is no object.
+//
+// The items are taken as a list of their own first: str() of a key runs Python code, which
+// may change or empty the dict, and the list keeps every key and value alive until read.
 ParsedBody read_request(const py::handle& request) {
     if (!py::isinstance<py::dict>(request))
         return parse_request_object(nullptr);
+    const py::object items = checked(PyDict_Items(request.ptr()));
     ParsedBody parsed;
     RequestFields fields;
-    for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(request)) {
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items.ptr()); ++i) {
+        // Each item is a tuple the list owns; nothing below changes the list.
+        const py::handle item = PyList_GET_ITEM(items.ptr(), i);
+        const py::handle key = PyTuple_GET_ITEM(item.ptr(), 0);
+        const py::handle value = PyTuple_GET_ITEM(item.ptr(), 1);
         const std::string name =
-            py::isinstance<py::str>(key) ? utf8_of(key) : std::string(py::str(key));
+            py::isinstance<py::str>(key) ? utf8_of(key) : utf8_of(checked(PyObject_Str(key.ptr())));
         const bool is_text = py::isinstance<py::str>(value);
         const std::string text = is_text ? utf8_of(value) : std::string();
         parsed.error = take_request_field(fields, name, is_text ? &text : nullptr);
@@ -61,12 +80,6 @@ ParsedBody read_request(const py::handle& request) {
     }
     parsed.fields = std::move(fields);
     return parsed;
-}
-
-py::object checked(PyObject* made) {
-    if (made == nullptr)
-        throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(made);
 }
 
 // Text as the API writes it: bytes that are no UTF-8 become U+FFFD.
@@ -180,19 +193,23 @@ class CollectorPause {
     int was_enabled_;
 };
 
-py::dict error_dict(const std::string& message) {
-    py::dict out;
-    out["error"] = message;
+py::object error_dict(const std::string& message) {
+    py::object out = checked(PyDict_New());
+    set_item(out, "error", python_text(message));
     return out;
+}
+
+// Raises a Python exception with the reason as its message.
+[[noreturn]] void raise_with(PyObject* type, const std::string& reason) {
+    PyErr_SetObject(type, python_text(reason).ptr());
+    throw py::error_already_set();
 }
 
 py::object calculate_one(const py::handle& request) {
     const ParsedBody parsed = read_request(request);
-    if (!parsed.fields) {
-        if (!py::isinstance<py::dict>(request))
-            throw py::type_error(parsed.error);
-        throw py::value_error(parsed.error);
-    }
+    if (!parsed.fields)
+        raise_with(py::isinstance<py::dict>(request) ? PyExc_ValueError : PyExc_TypeError,
+                   parsed.error);
     std::optional<Answered> made;
     {
         py::gil_scoped_release unlocked;
@@ -272,6 +289,57 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
     return out;
 }
 
+// Answers `lines` lines of a JSON-lines file from byte `offset` on, numbered from
+// `first_line`, into the file `output`: the lines `tolmark-batch --jsonl` writes for them,
+// by its own code. Returns (lines, all answered). Raises OSError when a file cannot be read
+// or written.
+py::tuple answer_jsonl_file(const std::string& input, std::uint64_t offset, std::uint64_t lines,
+                            std::uint64_t first_line, const std::string& output,
+                            std::optional<int> threads) {
+    if (threads && *threads < 1)
+        throw py::value_error("threads must be at least 1");
+    if (first_line < 1)
+        throw py::value_error("first_line must be at least 1");
+    JsonlOutcome outcome;
+    int error = 0;
+    const std::string* failed_path = &input;
+    {
+        py::gil_scoped_release unlocked;
+        struct stat status {};
+        errno = 0;
+        std::ifstream in(input, std::ios::binary);
+        if (!in.is_open() || stat(input.c_str(), &status) != 0) {
+            error = errno != 0 ? errno : ENOENT;
+        } else if (S_ISDIR(status.st_mode)) {
+            error = EISDIR;  // opens, but gives no bytes
+        } else if (!in.seekg(std::streamoff(offset))) {
+            error = EINVAL;
+        } else {
+            failed_path = &output;
+            std::ofstream out(output, std::ios::binary | std::ios::trunc);
+            if (!out.is_open()) {
+                error = errno != 0 ? errno : EACCES;
+            } else {
+                JsonlOptions options;
+                options.threads = threads ? unsigned(*threads) : 0;
+                options.first_line = first_line;
+                options.line_limit = lines;
+                errno = 0;
+                outcome = answer_jsonl(in, out, options);
+                out.close();
+                if (!outcome.written || out.fail())
+                    error = errno != 0 ? errno : EIO;
+            }
+        }
+    }
+    if (error != 0) {
+        errno = error;
+        PyErr_SetFromErrnoWithFilename(PyExc_OSError, failed_path->c_str());
+        throw py::error_already_set();
+    }
+    return py::make_tuple(outcome.lines, outcome.all_answered);
+}
+
 }  // namespace
 
 void bind_requests(py::module_& module) {
@@ -291,6 +359,14 @@ a dict raises TypeError.
 Answers a list of requests (as for calculate) in order, in C++ with the GIL released, spread
 over `threads` threads (default: every core). A malformed request gives {"error": reason}
 in its place, with the API's reason; the others are answered.
+)doc");
+    module.def("_answer_jsonl_file", &answer_jsonl_file, py::arg("input"), py::arg("offset"),
+               py::arg("lines"), py::arg("first_line"), py::arg("output"),
+               py::arg("threads") = py::none(), R"doc(
+Answers `lines` lines of the JSON-lines file `input` from byte `offset` on, numbered from
+`first_line`, into the file `output`, exactly as `tolmark-batch --jsonl` answers them.
+Returns (lines answered, whether every line was answered); raises OSError when a file cannot
+be read or written.
 )doc");
 }
 

@@ -1,6 +1,9 @@
 """Stateless requests: calculate answers as the API does; calculate_many as calculate does."""
 import json
+import os
 import random
+import subprocess
+import sys
 
 import pytest
 
@@ -76,6 +79,73 @@ def test_malformed_requests_raise_with_the_api_reason(fields, error, reason):
         tolmark.calculate(fields)
     assert str(raised.value) == reason
     assert tolmark.calculate_many([fields]) == [{"error": reason}]
+
+
+class _NamedLikeText:
+    """A key that is no str, named in errors by its str()."""
+
+    def __init__(self, text):
+        self.text = text
+
+    def __str__(self):
+        return self.text
+
+
+# Names no error may cut inside a character nor turn into bytes that are no text: each
+# request gets its own error, and the others in the batch are answered.
+UNREADABLE_NAMES = [
+    ("字" * 30, "字" * 21 + "..."),               # 21 characters of 3 bytes in 64
+    ("a" + "😀" * 20, "a" + "😀" * 15 + "..."),
+    ("dim\ud800", "dim\ufffd\ufffd\ufffd"),                # a lone surrogate
+    ("\udcff" * 40, "\ufffd" * 64 + "..."),  # 3 bytes, each none
+    (_NamedLikeText("k\udfff"), "k\ufffd\ufffd\ufffd"),
+]
+
+
+@pytest.mark.parametrize("name, shown", UNREADABLE_NAMES)
+def test_an_unknown_name_is_shown_as_text_and_fails_its_request_alone(name, shown):
+    reason = 'unknown field "%s"' % shown
+    ok = {"dimension": "1", "operation": "+", "operator": "1^", "operand": "2^"}
+    answers = tolmark.calculate_many([ok, {name: "1"}, ok])
+    assert answers[1] == {"error": reason}
+    assert answers[0] == answers[2] == tolmark.calculate(ok)
+    with pytest.raises(ValueError) as raised:
+        tolmark.calculate({"dimension": "1", name: "1"})
+    assert str(raised.value) == reason
+
+
+# A key whose str() empties the dict while its value is read: run where freed memory is
+# poisoned, so that a value read after it was freed fails loudly rather than by chance.
+_KEY_EMPTIES_THE_DICT = r"""
+import sys
+import tolmark
+
+request = {}
+
+class Key:
+    def __str__(self):
+        request.clear()
+        return "operand"
+
+for attempt in range(200):
+    request.clear()
+    request.update({"dimension": "1", "operation": "+", "operator": "1^"})
+    request[Key()] = " ".join(["2^"] * (attempt % 7 + 1))  # made now: only the dict holds it
+    expected = "%d^" % (2 * (attempt % 7 + 1) + 1)
+    if attempt % 2:
+        one = tolmark.calculate(request)
+    else:
+        one = tolmark.calculate_many([request])[0]
+    assert one["result"] == expected, (attempt, one)
+print("ok")
+"""
+
+
+def test_a_key_that_empties_its_dict_does_not_free_the_value_being_read():
+    env = dict(os.environ, PYTHONMALLOC="debug")
+    run = subprocess.run([sys.executable, "-c", _KEY_EMPTIES_THE_DICT], env=env,
+                         capture_output=True, text=True, timeout=120)
+    assert (run.returncode, run.stdout.strip()) == (0, "ok"), run.stderr[-2000:]
 
 
 def test_text_that_is_no_utf8_is_refused_not_raised():
