@@ -1,10 +1,16 @@
 // The console's expression options: -e, -f, -x and --dim.
 #include "console/expressions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "console/expression_prompt.h"
 #include "tolmark/expression.h"
@@ -13,32 +19,188 @@ namespace tolmark {
 
 namespace {
 
-// One source of statements: its name in messages and its text.
-struct Source {
-    std::string name;
-    std::string text;
+// Where the output goes. Results and errors are each buffered, and a stream is flushed only
+// when the other takes over, so that they still interleave in order on a terminal (or in
+// one file) while a long run of either costs few writes.
+class Printer {
+  public:
+    Printer(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+    ~Printer() { flush_errors(); }
+
+    void result(std::string_view text) {
+        flush_errors();
+        out_ << text << '\n';
+    }
+
+    void error(std::string_view name, int line, const ExpressionError& error) {
+        if (errors_.tellp() == std::streampos(0) && out_.good())
+            out_.flush();  // the results before an error show before it
+        print_located_error(errors_, name, line, error);
+        if (errors_.tellp() > std::streamoff(64 * 1024))
+            flush_errors();
+    }
+
+    // Flushes both; false when the output could not be written, with errno's reason kept.
+    bool finish() {
+        flush_errors();
+        if (out_.good())
+            out_.flush();
+        return written();
+    }
+
+    // False once a write of the results failed: nothing later can be given.
+    bool written() {
+        if (!out_.good() && write_error_ == 0)
+            write_error_ = errno != 0 ? errno : EIO;
+        return out_.good();
+    }
+    int write_error() const { return write_error_; }
+
+  private:
+    void flush_errors() {
+        if (errors_.tellp() == std::streampos(0))
+            return;
+        err_ << errors_.view() << std::flush;
+        errors_.str({});
+    }
+
+    std::ostream& out_;
+    std::ostream& err_;
+    std::ostringstream errors_;
+    int write_error_ = 0;
 };
 
-std::optional<Source> read_source(char option, const std::string& argument, std::istream& in) {
-    if (option == 'e')
-        return Source{"-e", argument};
-    if (argument == "-")
-        return Source{"<stdin>", std::string(std::istreambuf_iterator<char>(in), {})};
-    std::ifstream file(argument, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Source{argument, text.str()};
+// Evaluates a source of statements as it is read, a block at a time, and prints each result
+// as its block ends, so that neither the text nor its results are held whole. Blocks are cut
+// where statements end (a line break, a ";" before any "#"), as evaluate() splits them; a
+// comment is skipped as it is read.
+class StatementStream {
+  public:
+    StatementStream(std::string_view name, ExpressionContext& context, Printer& printer)
+        : name_(name), context_(context), printer_(printer) {}
+
+    // False when a statement failed.
+    bool run(std::istream& in) {
+        std::vector<char> block(block_bytes);
+        while (printer_.written() && in) {
+            in.read(block.data(), std::streamsize(block.size()));
+            take(std::string_view(block.data(), size_t(in.gcount())));
+        }
+        if (printer_.written())
+            evaluate_pending(pending_.size());
+        return all_passed_;
+    }
+
+  private:
+    static constexpr size_t block_bytes = 64 * 1024;
+
+    void take(std::string_view text) {
+        if (in_comment_) {
+            const size_t line_end = text.find('\n');
+            if (line_end == std::string_view::npos)
+                return;
+            in_comment_ = false;
+            text.remove_prefix(line_end);
+        }
+        pending_.append(text);
+        if (const size_t last_break = pending_.rfind('\n'); last_break != std::string::npos)
+            return evaluate_pending(last_break + 1);
+        // One long line so far: the statements before its comment, or up to its last ";".
+        if (const size_t comment = pending_.find('#'); comment != std::string::npos) {
+            evaluate_pending(comment);
+            pending_.clear();
+            in_comment_ = true;
+        } else if (pending_.size() >= block_bytes) {
+            if (const size_t last_end = pending_.rfind(';'); last_end != std::string::npos)
+                evaluate_pending(last_end + 1);
+        }
+    }
+
+    // Evaluates the first `length` bytes of the pending text and keeps the rest.
+    void evaluate_pending(size_t length) {
+        const std::string_view chunk(pending_.data(), length);
+        for (const StatementResult& result : evaluate(chunk, context_)) {
+            if (result.error) {
+                ExpressionError error = *result.error;
+                if (error.line == 1)
+                    error.column += static_cast<int>(column_offset_);
+                printer_.error(name_, line_ + error.line - 1, error);
+                all_passed_ = false;
+            } else if (!result.text.empty()) {
+                printer_.result(result.text);
+            }
+        }
+        const auto breaks = std::count(chunk.begin(), chunk.end(), '\n');
+        line_ += static_cast<int>(breaks);
+        column_offset_ = breaks > 0 ? length - (chunk.rfind('\n') + 1)
+                                    : column_offset_ + length;
+        pending_.erase(0, length);
+    }
+
+    std::string_view name_;
+    ExpressionContext& context_;
+    Printer& printer_;
+    std::string pending_;      // read, not yet evaluated; starts where a statement starts
+    int line_ = 1;             // the line pending_ starts in
+    size_t column_offset_ = 0;  // the byte of that line pending_ starts at
+    bool in_comment_ = false;  // skipping a comment up to its line break
+    bool all_passed_ = true;
+};
+
+// The names of the sources in messages: "-e" for the one -e, "-e#N" for the Nth of several,
+// the file's name, or <stdin>.
+std::vector<std::string> source_names(const ExpressionRun& run) {
+    const auto expressions = std::count_if(run.inputs.begin(), run.inputs.end(),
+                                           [](const auto& input) { return input.first == 'e'; });
+    std::vector<std::string> names;
+    int expression_number = 0;
+    for (const auto& [option, argument] : run.inputs) {
+        if (option == 'e')
+            names.push_back(expressions > 1 ? "-e#" + std::to_string(++expression_number) : "-e");
+        else
+            names.push_back(argument == "-" ? "<stdin>" : argument);
+    }
+    return names;
 }
 
-// Evaluates one source; true when every statement succeeded.
-bool run_source(const Source& source, ExpressionContext& context, std::ostream& out,
-                std::ostream& err) {
-    const auto report = [&](const ExpressionError& error) {
-        print_located_error(err, source.name, error.line, error);
-    };
-    return print_statements(source.text, context, report, out);
+// Why the named input cannot be read, or nothing: `open_error` is errno of opening a file. A
+// directory opens as a file but gives no bytes, which would read as an empty input.
+std::optional<std::string> unreadable(const std::string& argument, int open_error) {
+    if (open_error != 0)
+        return std::strerror(open_error);
+    struct stat status {};
+    const bool stated = argument == "-" ? fstat(STDIN_FILENO, &status) == 0
+                                        : stat(argument.c_str(), &status) == 0;
+    if (stated && S_ISDIR(status.st_mode))
+        return std::strerror(EISDIR);
+    return std::nullopt;
+}
+
+// Evaluates one -e or -f; 0, 1 when a statement failed, 2 when the input cannot be read.
+int run_source(char option, const std::string& argument, const std::string& source_name,
+               const std::string& name, std::istream& in, ExpressionContext& context,
+               Printer& printer, std::ostream& err) {
+    StatementStream statements(source_name, context, printer);
+    if (option == 'e') {
+        std::istringstream text(argument);
+        return statements.run(text) ? 0 : 1;
+    }
+    std::ifstream file;
+    int open_error = 0;
+    if (argument != "-") {
+        errno = 0;
+        file.open(argument, std::ios::binary);
+        if (!file.is_open())
+            open_error = errno != 0 ? errno : ENOENT;
+    }
+    if (const auto reason = unreadable(argument, open_error)) {
+        printer.finish();
+        err << name << ": cannot read '" << argument << "': " << *reason << '\n';
+        return 2;
+    }
+    return statements.run(argument == "-" ? in : file) ? 0 : 1;
 }
 
 // The words of a bad usage, or nothing.
@@ -85,18 +247,23 @@ int run_expression_options(const ExpressionRun& run, const std::string& name, st
     ExpressionContext context;
     context.dimension = static_cast<int>(run.dimension);
     bool all_passed = true;
-    for (const auto& [option, argument] : run.inputs) {
-        const auto source = read_source(option, argument, in);
-        if (!source) {
-            out.flush();
-            err << name << ": cannot read '" << argument << "'\n";
+    Printer printer(out, err);
+    const std::vector<std::string> names = source_names(run);
+    for (size_t i = 0; i < run.inputs.size() && printer.written(); ++i) {
+        const auto& [option, argument] = run.inputs[i];
+        const int status =
+            run_source(option, argument, names[i], name, in, context, printer, err);
+        if (status == 2)
             return 2;
-        }
-        all_passed = run_source(*source, context, out, err) && all_passed;
+        all_passed = status == 0 && all_passed;
     }
-    if (run.prompt)
+    if (printer.finish() && run.prompt)
         all_passed = run_expression_prompt(context, in, out, err) && all_passed;
-    out.flush();
+    if (!printer.finish()) {
+        err << name << ": cannot write the results: " << std::strerror(printer.write_error())
+            << '\n';
+        return 1;
+    }
     return all_passed ? 0 : 1;
 }
 
