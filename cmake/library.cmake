@@ -9,8 +9,12 @@ include(CMakePackageConfigHelpers)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in
                ${CMAKE_BINARY_DIR}/include/tolmark/version.h @ONLY)
 
+# The shared library exports the public faces alone: the declarations of include/tolmark/ that
+# carry TOLMARK_API (tolmark/export.h). Everything else, the solvers, tolmark::detail and the
+# Eigen code they instantiate, is hidden, so that no program comes to depend on it.
 foreach(layer tolmark_notation tolmark_engine_objects)
-  set_target_properties(${layer} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(${layer} PROPERTIES POSITION_INDEPENDENT_CODE ON
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   # The executables link these objects statically: calls between them need not stay
   # replaceable at load time, so the compiler may inline them as it would without -fPIC.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -40,6 +44,10 @@ if(NOT TOLMARK_FUZZ)
   tolmark_library(tolmark_engine_shared SHARED engine_shared)
   set_target_properties(tolmark_engine_shared PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  # Only names in namespace tolmark reach its dynamic symbol table (the visibility decides which).
+  set(version_script ${CMAKE_SOURCE_DIR}/cmake/libtolmark.map)
+  target_link_options(tolmark_engine_shared PRIVATE LINKER:--version-script=${version_script})
+  set_property(TARGET tolmark_engine_shared APPEND PROPERTY LINK_DEPENDS ${version_script})
   list(APPEND TOLMARK_LIBRARIES tolmark_engine_shared)
 endif()
 

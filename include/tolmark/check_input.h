@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tolmark/export.h"
 #include "tolmark/fields.h"
 #include "tolmark/operation.h"
 #include "tolmark/refusal.h"
@@ -35,7 +36,7 @@ struct CheckedLine {
 // "V", "E", "I", "J", "K" read as lower case. A line with any other character outside the
 // notation (a carriage return too: the front ends drop the line's own) is refused first, as a
 // stray character.
-CheckedLine check_input(std::string_view line, const LineContext& context);
+TOLMARK_API CheckedLine check_input(std::string_view line, const LineContext& context);
 
 // The term texts read into terms (empty texts are skipped), and why each text that could not
 // be read was refused (too large, or no Opposite Value), in order.
@@ -43,6 +44,6 @@ struct ReadTerms {
     std::vector<Term> terms;
     std::vector<RefusalCode> unreadable;
 };
-ReadTerms read_terms(const std::vector<std::string>& texts);
+TOLMARK_API ReadTerms read_terms(const std::vector<std::string>& texts);
 
 }  // namespace tolmark

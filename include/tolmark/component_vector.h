@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "tolmark/export.h"
 #include "tolmark/sign.h"
 #include "tolmark/term.h"
 
@@ -20,10 +21,10 @@ struct ComponentVector {
 };
 
 // Magnitudes 0, every component untouched.
-ComponentVector cleared_vector();
+TOLMARK_API ComponentVector cleared_vector();
 
 // The start of the working vectors of division and roots: magnitudes 0, signs "^".
-ComponentVector working_vector();
+TOLMARK_API ComponentVector working_vector();
 
 // Adds a term `magnitude` `sign` to `component`: an untouched component takes the sign; the
 // other sign takes away, and a magnitude that goes below 0 turns the component over. Inline:
@@ -45,17 +46,17 @@ inline ComponentVector& add_term(ComponentVector& v, double magnitude, Sign sign
 }
 
 // Every value term added into a cleared vector; Counters are skipped.
-ComponentVector accumulate_terms(std::span<const Term> terms);
+TOLMARK_API ComponentVector accumulate_terms(std::span<const Term> terms);
 
 // The signed sum of two vectors over the first `dim` components.
-ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVector& second,
+TOLMARK_API ComponentVector add_two_vectors(const ComponentVector& first, const ComponentVector& second,
                                 int dim);
 
 // The value of a component as a signed number (up positive).
-double signed_value(const ComponentVector& vector, int component);
+TOLMARK_API double signed_value(const ComponentVector& vector, int component);
 
 // True when every magnitude is 0 (an axis with no direction).
-bool is_zero(const ComponentVector& vector);
+TOLMARK_API bool is_zero(const ComponentVector& vector);
 
 // True when the magnitudes of the first `count` components are finite.
 inline bool in_range(const ComponentVector& vector, int count = 4) {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "tolmark/export.h"
+
 namespace tolmark {
 
 // Degrees of rotation are written with "^" (turn up, counter-clockwise) or "v" (down) beside
@@ -20,6 +22,6 @@ struct DegreeReading {
 // form neither "^", "v" nor "|"), has no sign;
 // otherwise the sign is down when a "v" stands anywhere, and what is left once every "^" and
 // "v" is removed must be a finite number of the form.
-DegreeReading read_degrees(std::string_view text, DegreeForm form);
+TOLMARK_API DegreeReading read_degrees(std::string_view text, DegreeForm form);
 
 }  // namespace tolmark

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tolmark/component_vector.h"
+#include "tolmark/export.h"
 #include "tolmark/operation.h"
 #include "tolmark/term.h"
 
@@ -79,6 +80,6 @@ struct Answer {
 
 // Carries out the request on the session: updates its last result and, for the memory
 // operations, its memory.
-Answer calculate(const Request& request, Session& session);
+TOLMARK_API Answer calculate(const Request& request, Session& session);
 
 }  // namespace tolmark

@@ -38,6 +38,7 @@
 
 #include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
+#include "tolmark/export.h"
 #include "tolmark/refusal.h"
 #include "tolmark/value.h"
 
@@ -72,10 +73,10 @@ enum class ExpressionErrorCode {
 };
 
 // The fixed text of a code; empty for engine_refusal, whose words are the refusal table's.
-std::string_view expression_error_text(ExpressionErrorCode code);
+TOLMARK_API std::string_view expression_error_text(ExpressionErrorCode code);
 
 // A stable snake_case name of the code for the API ("unknown_name").
-std::string_view expression_error_code_name(ExpressionErrorCode code);
+TOLMARK_API std::string_view expression_error_code_name(ExpressionErrorCode code);
 
 struct ExpressionError {
     ExpressionErrorCode code = ExpressionErrorCode::unexpected_character;
@@ -122,10 +123,10 @@ constexpr size_t max_statement_bytes = 64 * 1024;
 constexpr int max_statement_terms = 10'000;
 
 // The functions' names, as written: root, roots, dot, cross, rotate, roticate.
-std::span<const std::string_view> expression_function_names();
+TOLMARK_API std::span<const std::string_view> expression_function_names();
 
 // Evaluates every statement of the text in order; a failed statement changes nothing and the
 // next one still runs. Empty statements and comments give no result.
-std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& context);
+TOLMARK_API std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& context);
 
 }  // namespace tolmark

@@ -7,6 +7,7 @@
 
 #include "tolmark/edition.h"
 #include "tolmark/engine.h"
+#include "tolmark/export.h"
 #include "tolmark/fields.h"
 
 namespace tolmark {
@@ -21,7 +22,7 @@ enum class Inputs {
 
 // The request fields each kind of inputs fills, in the batch edition's line order. Every
 // operation takes the dimension and the operation besides.
-std::span<const Field> input_fields(Inputs inputs);
+TOLMARK_API std::span<const Field> input_fields(Inputs inputs);
 
 
 // Where an edition offers an operation.
@@ -45,19 +46,19 @@ struct OperationInfo {
     const Offer& offer(Edition edition) const { return offers[static_cast<int>(edition)]; }
     bool offered_in(Edition edition) const { return offer(edition).offered; }
     int lowest_dimension(Edition edition) const { return offer(edition).lowest_dimension; }
-    bool takes(Field field) const;
+    TOLMARK_API bool takes(Field field) const;
 };
 
 // Every operation, in the order of the operation prompt.
-const std::vector<OperationInfo>& operation_table();
+TOLMARK_API const std::vector<OperationInfo>& operation_table();
 
-const OperationInfo& operation_info(Operation operation);
+TOLMARK_API const OperationInfo& operation_info(Operation operation);
 
 // The operation a typed text names exactly (case and blanks count), or nothing.
-const OperationInfo* find_operation(std::string_view typed);
+TOLMARK_API const OperationInfo* find_operation(std::string_view typed);
 
 // The operations that take a field, in the table's order: the field table's third column,
 // derived from each operation's inputs.
-std::vector<Operation> operations_taking(Field field);
+TOLMARK_API std::vector<Operation> operations_taking(Field field);
 
 }  // namespace tolmark

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "tolmark/export.h"
 #include "tolmark/sign.h"
 
 namespace tolmark {
@@ -22,12 +23,12 @@ struct OppositeValue {
 };
 
 // The letter written before the sign: "", "i", "j", "k".
-std::string_view component_letter(int component);
+TOLMARK_API std::string_view component_letter(int component);
 
 // "jv" and the like.
-std::string opposite_text(OppositeValue value);
+TOLMARK_API std::string opposite_text(OppositeValue value);
 
 // The Opposite Value a text names exactly, or nothing.
-std::optional<OppositeValue> read_opposite(std::string_view text);
+TOLMARK_API std::optional<OppositeValue> read_opposite(std::string_view text);
 
 }  // namespace tolmark

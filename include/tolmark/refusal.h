@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tolmark/export.h"
 #include "tolmark/fields.h"
 
 namespace tolmark {
@@ -66,7 +67,7 @@ static_assert(static_cast<int>(RefusalCode::timed_out) + 1 == refusal_code_count
               "refusal_code_count counts every code; timed_out is the last");
 
 // Every code, in declaration order.
-extern const std::array<RefusalCode, refusal_code_count> all_refusal_codes;
+TOLMARK_API extern const std::array<RefusalCode, refusal_code_count> all_refusal_codes;
 
 // One refusal: its reason, the field it is about, and the text its message quotes (the
 // operation as named, the power as the message shows it, the number of lines received).
@@ -77,22 +78,22 @@ struct Refusal {
 };
 
 // A stable snake_case name for the API, its description and the Python module.
-std::string_view refusal_code_name(RefusalCode code);
+TOLMARK_API std::string_view refusal_code_name(RefusalCode code);
 
 // The code's sentence, without a field's framing or an edition's line breaks.
-std::string_view refusal_text(RefusalCode code);
+TOLMARK_API std::string_view refusal_text(RefusalCode code);
 
 // The code a name stands for; false when none.
-bool refusal_code_from_name(std::string_view name, RefusalCode& code);
+TOLMARK_API bool refusal_code_from_name(std::string_view name, RefusalCode& code);
 
 // The words as the console prints them on a line of their own.
-std::string console_message(const Refusal& refusal);
+TOLMARK_API std::string console_message(const Refusal& refusal);
 
 // The words as the batch edition appends them to the answer line's result text, with the
 // field's framing ("Error with Operator, ...\n") and each message's own ending.
-std::string batch_message(const Refusal& refusal);
+TOLMARK_API std::string batch_message(const Refusal& refusal);
 
 // The batch words on one line: without line breaks and trailing blanks.
-std::string plain_message(const Refusal& refusal);
+TOLMARK_API std::string plain_message(const Refusal& refusal);
 
 }  // namespace tolmark

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tolmark/export.h"
 #include "tolmark/refusal.h"
 
 namespace tolmark {
@@ -53,16 +54,16 @@ struct FieldsAnswer {
 };
 
 // Checks the request and, when it passes, computes it before `deadline`.
-FieldsAnswer answer_request(
+TOLMARK_API FieldsAnswer answer_request(
     const RequestFields& fields,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // The answer line of the batch edition, without its final line break:
 // "Result: " + " " + result + " " + "Memory:" + " " + memory, where a refused request's result
 // text is its refusals' messages, each with its own ending.
-std::string answer_line(const FieldsAnswer& answer);
+TOLMARK_API std::string answer_line(const FieldsAnswer& answer);
 
 // The answer of a request of fewer than eleven lines.
-FieldsAnswer incomplete_request_answer(int lines_received);
+TOLMARK_API FieldsAnswer incomplete_request_answer(int lines_received);
 
 }  // namespace tolmark

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tolmark/export.h"
 #include "tolmark/opposite_values.h"
 #include "tolmark/sign.h"
 
@@ -25,30 +26,30 @@ struct Term {
 
 // Reads one term text such as "2.5i^", "v" (magnitude 1) or the Counter "7". Nothing when
 // the magnitude is not a finite number or what follows it is not an Opposite Value.
-std::optional<Term> read_term(std::string_view text);
+TOLMARK_API std::optional<Term> read_term(std::string_view text);
 
 // Reads a term of the common shape in one pass into `term`, field by field: at most 15 digits
 // with at most one point and no exponent, then nothing (a Counter), "^" or "v", or one of "i",
 // "j", "k" and a sign. False, and `term` untouched, for any other text; read_term reads every
 // shape (and gives the same term for these).
-bool read_short_term(std::string_view text, Term& term);
+TOLMARK_API bool read_short_term(std::string_view text, Term& term);
 
 // True for a non-empty text of the digits 0 to 9 only (a power, whole degrees).
-bool is_whole_number(std::string_view text);
+TOLMARK_API bool is_whole_number(std::string_view text);
 
 // Length of the magnitude at the start of a term: "\d*[.]?\d*", with an exponent ("e", an
 // optional sign, digits) when it holds a digit. "2.5e-3i^" gives 6.
-size_t magnitude_length(std::string_view term);
+TOLMARK_API size_t magnitude_length(std::string_view term);
 
 // How many terms check_input splits an input line into (at blanks, tabs, "+", ",", "(" and
 // ")"), so that a caller can bound the work a line asks for before it is checked. A line
 // with a character outside the notation counts none: check_input refuses it before reading
 // any term.
-std::size_t count_terms(std::string_view line);
+TOLMARK_API std::size_t count_terms(std::string_view line);
 
 // Reads a decimal magnitude text such as "5", "5.", ".5", "2.25", "1e3" or "2.5E-3". Gives
 // nothing when the text is not such a number or its value does not fit a finite double (one
 // too small to hold reads as 0).
-std::optional<double> read_magnitude(std::string_view text);
+TOLMARK_API std::optional<double> read_magnitude(std::string_view text);
 
 }  // namespace tolmark

@@ -34,13 +34,14 @@
 #include <string_view>
 #include <vector>
 
+#include "tolmark/export.h"
 #include "tolmark/refusal.h"
 #include "tolmark/term.h"
 
 namespace tolmark {
 
 // Why a value operation gave no value. `what()` gives the words the calculator's console shows.
-class Refused : public std::runtime_error {
+class TOLMARK_API Refused : public std::runtime_error {
   public:
     explicit Refused(Refusal refusal);
     const Refusal& refusal() const { return refusal_; }
@@ -51,7 +52,7 @@ class Refused : public std::runtime_error {
     Refusal refusal_;
 };
 
-class Value {
+class TOLMARK_API Value {
   public:
     static constexpr int max_dimension = 4;
     // The decimals of the calculator's results, and the most a double carries meaningfully.
@@ -106,43 +107,43 @@ class Value {
 };
 
 // The sum of every term, summed.
-Value operator+(const Value& a, const Value& b);
-Value operator-(const Value& a, const Value& b);
+TOLMARK_API Value operator+(const Value& a, const Value& b);
+TOLMARK_API Value operator-(const Value& a, const Value& b);
 // The "*" operation: `a` is the Operator, on the left.
-Value operator*(const Value& a, const Value& b);
+TOLMARK_API Value operator*(const Value& a, const Value& b);
 // The "/" operation: `dividend` divided by `divisor`, solved in double.
-Value operator/(const Value& dividend, const Value& divisor);
+TOLMARK_API Value operator/(const Value& dividend, const Value& divisor);
 // Counters: the value scaled; a negative Counter also turns it over.
-Value operator*(double counter, const Value& v);
-Value operator*(const Value& v, double counter);
-Value operator/(const Value& v, double counter);
+TOLMARK_API Value operator*(double counter, const Value& v);
+TOLMARK_API Value operator*(const Value& v, double counter);
+TOLMARK_API Value operator/(const Value& v, double counter);
 // A number alone as a value: that many plain units.
-Value operator+(const Value& v, double units);
-Value operator+(double units, const Value& v);
-Value operator-(const Value& v, double units);
-Value operator-(double units, const Value& v);
+TOLMARK_API Value operator+(const Value& v, double units);
+TOLMARK_API Value operator+(double units, const Value& v);
+TOLMARK_API Value operator-(const Value& v, double units);
+TOLMARK_API Value operator-(double units, const Value& v);
 
 // Every root of the power (2 to 10; R3: 2 or 3; R4: of a single term): R1 its real roots, R2
 // every complex root, principal first; R3 and R4 one root. The roots of 0 are one 0. The R3
 // cube root's search gives up (timed_out) once `deadline` passes.
 using Deadline = std::chrono::steady_clock::time_point;
-std::vector<Value> roots(const Value& v, int power, Deadline deadline = Deadline::max());
+TOLMARK_API std::vector<Value> roots(const Value& v, int power, Deadline deadline = Deadline::max());
 // The first of them.
-Value root(const Value& v, int power, Deadline deadline = Deadline::max());
+TOLMARK_API Value root(const Value& v, int power, Deadline deadline = Deadline::max());
 // The dot product: the sum of the products of the components, axis by axis.
-double dot(const Value& a, const Value& b);
+TOLMARK_API double dot(const Value& a, const Value& b);
 // The cross product by the product table (R3, R4).
-Value cross(const Value& a, const Value& b);
+TOLMARK_API Value cross(const Value& a, const Value& b);
 // Turns `v` about the point (R2) or the axis (R3, R4) by `degrees`, counter-clockwise for
 // positive degrees; "roticate" also scales by the axis's length (the point's distance).
-Value rotate(const Value& v, const Value& axis, double degrees);
-Value roticate(const Value& v, const Value& axis, double degrees);
+TOLMARK_API Value rotate(const Value& v, const Value& axis, double degrees);
+TOLMARK_API Value roticate(const Value& v, const Value& axis, double degrees);
 
 // A magnitude as `text(digits)` shows it: rounded to `digits` decimals (1 to 15), or 0 below
 // one unit of the last of them.
-double shown_magnitude(double magnitude, int digits);
+TOLMARK_API double shown_magnitude(double magnitude, int digits);
 
 // A hash of the dimension and the 2n magnitudes, for hash tables.
-std::size_t hash_value(const Value& v);
+TOLMARK_API std::size_t hash_value(const Value& v);
 
 }  // namespace tolmark
