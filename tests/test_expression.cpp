@@ -150,6 +150,10 @@ TEST(Expression, AnsVariablesCommentsAndSeparators) {
         {3, "x_1 = 1^; X_1 = 2^; x_1 - X_1", "= | = | 1v"},
         {3, "e = 2^; e * e", "= | 4^"},
         {3, "1^\r\n2^\r\n", "1^ | 2^"},
+        {3, "1^ # a comment\r\n2^", "1^ | 2^"},
+        // A carriage return inside a line is no blank.
+        {1, "1^\r2^", "error 1:3 unexpected character"},
+        {1, "1^ # up to the line feed\r2^", "1^"},
         // A failed statement changes neither ans nor the variables.
         {3, "x = 1^; x = 1^ / 0; x; 5^ / 0; ans",
          "= | error 1:16 Cannot divide by 0 | 1^ | "

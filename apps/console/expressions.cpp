@@ -206,7 +206,7 @@ int run_source(char option, const std::string& argument, const std::string& sour
 // The words of a bad usage, or nothing.
 std::optional<std::string> usage_refusal(const ExpressionRun& run) {
     if (run.inputs.empty() && !run.prompt)
-        return "--dim needs -e, -f or -x";
+        return run.dimension_given ? "--dim needs -e, -f or -x" : "--digits needs -e, -f or -x";
     const bool reads_standard_input =
         std::find(run.inputs.begin(), run.inputs.end(), std::pair<char, std::string>{'f', "-"}) !=
         run.inputs.end();
@@ -235,6 +235,11 @@ std::vector<CommandLineOption> expression_options(ExpressionRun& run) {
              run.dimension_given = true;
              return store_whole_number(run.dimension, 1, 4)(value);
          }},
+        {"--digits", 0, "N", "decimals shown by -e, -f and -x, 1 to 15 (default 5)",
+         [&run](const std::string& value) -> std::optional<std::string> {
+             run.digits_given = true;
+             return store_whole_number(run.digits, 1, 15)(value);
+         }},
     };
 }
 
@@ -246,6 +251,7 @@ int run_expression_options(const ExpressionRun& run, const std::string& name, st
     }
     ExpressionContext context;
     context.dimension = static_cast<int>(run.dimension);
+    context.digits = static_cast<int>(run.digits);
     bool all_passed = true;
     Printer printer(out, err);
     const std::vector<std::string> names = source_names(run);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tolmark/edition.h"
-#include "tolmark/engine.h"
 #include "tolmark/export.h"
 #include "tolmark/fields.h"
+#include "tolmark/request.h"
 
 namespace tolmark {
 

@@ -128,6 +128,10 @@ TOLMARK_API Value operator-(double units, const Value& v);
 // cube root's search gives up (timed_out) once `deadline` passes.
 using Deadline = std::chrono::steady_clock::time_point;
 TOLMARK_API std::vector<Value> roots(const Value& v, int power, Deadline deadline = Deadline::max());
+// The same for a power as typed ("3"): a text that is no whole number is refused
+// (power_not_digits), and refusals quote the power as typed.
+TOLMARK_API std::vector<Value> roots(const Value& v, std::string_view power,
+                                     Deadline deadline = Deadline::max());
 // The first of them.
 TOLMARK_API Value root(const Value& v, int power, Deadline deadline = Deadline::max());
 // The dot product: the sum of the products of the components, axis by axis.

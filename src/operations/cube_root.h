@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tolmark/engine.h"
+#include "tolmark/request.h"
 #include "solvers/polynomial_system.h"
 #include "tolmark/component_vector.h"
 

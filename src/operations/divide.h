@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "tolmark/engine.h"
+#include "tolmark/request.h"
 #include "tolmark/component_vector.h"
 #include "notation/dimension_tables.h"
 

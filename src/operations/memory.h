@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tolmark/engine.h"
+#include "tolmark/request.h"
 
 namespace tolmark {
 

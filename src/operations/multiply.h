@@ -7,7 +7,7 @@
 
 #include "notation/dimension_tables.h"
 #include "tolmark/component_vector.h"
-#include "tolmark/engine.h"
+#include "tolmark/request.h"
 
 namespace tolmark {
 

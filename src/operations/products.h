@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tolmark/component_vector.h"
-#include "tolmark/engine.h"
+#include "tolmark/request.h"
 #include "tolmark/term.h"
 
 namespace tolmark {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tolmark/engine.h"
+#include "tolmark/request.h"
 #include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
 

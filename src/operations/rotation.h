@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tolmark/engine.h"
+#include "tolmark/request.h"
 #include "tolmark/component_vector.h"
 
 namespace tolmark {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tolmark/engine.h"
+#include "tolmark/request.h"
 
 namespace tolmark {
 

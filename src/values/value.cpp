@@ -463,13 +463,18 @@ Value operator-(double units, const Value& v) {
 }
 
 std::vector<Value> roots(const Value& v, int power, Deadline deadline) {
+    return roots(v, std::to_string(power < 0 ? 0 : power), deadline);
+}
+
+std::vector<Value> roots(const Value& v, std::string_view power_text, Deadline deadline) {
     const int dim = v.dimension();
     const std::vector<Term> terms = v.terms();
     if (dim == 4 && terms.size() > 1)
         refuse(RefusalCode::root_of_several_terms, Field::expression);
-    const PowerCheck check = check_power(std::to_string(power < 0 ? 0 : power), terms, dim);
+    const PowerCheck check = check_power(power_text, terms, dim);
     if (check.refusal)
         throw Refused(*check.refusal);
+    const int power = check.power;
     if (v.summed().is_zero())
         return {Value::zero(dim)};
     if (dim == 1)

@@ -1,11 +1,9 @@
 // Each operation of an expression is tolmark::Value's. What the value layer refuses fails the
 // statement at the operation's column, with the refusal's own code.
-#include "engine/expression_values.h"
+#include "expression/values.h"
 
 #include <cmath>
 
-#include "notation/number_text.h"
-#include "operations/roots.h"
 
 namespace tolmark::detail {
 
@@ -82,15 +80,8 @@ void ValueOperations::divide(ExpressionValue& operand, const ExpressionValue& di
 
 Roots ValueOperations::roots(const ExpressionValue& x, std::string_view power, int column) const {
     check_deadline(column);
-    // The power as written is judged first, so that its refusal quotes it.
-    const std::vector<Term> terms = x.value.terms();
-    if (dim_ > 3 && terms.size() > 1)
-        refuse_at(Refusal{RefusalCode::root_of_several_terms, Field::expression, {}}, column);
-    const PowerCheck check = check_power(power, terms, dim_);
-    if (check.refusal)
-        refuse_at(*check.refusal, column);
     Roots roots;
-    roots.values = at_column(column, [&] { return tolmark::roots(x.value, check.power, deadline_); });
+    roots.values = at_column(column, [&] { return tolmark::roots(x.value, power, deadline_); });
     return roots;
 }
 

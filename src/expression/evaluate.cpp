@@ -1,14 +1,14 @@
 // Splits a text into statements (lines, ";", "#" comments) and evaluates each in turn.
 #include "tolmark/expression.h"
 
-#include "engine/expression_parser.h"
+#include "expression/parser.h"
 
 namespace tolmark {
 
 namespace {
 
 bool is_blank_text(std::string_view text) {
-    return text.find_first_not_of(" \t\r") == std::string_view::npos;
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // One statement of a line, starting at byte `offset` of the line, into `result`.
@@ -54,6 +54,10 @@ std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& 
         if (line_end == std::string_view::npos)
             line_end = text.size();
         std::string_view line = text.substr(line_start, line_end - line_start);
+        // A carriage return that ends a line is dropped, as on a value line; any other is a
+        // stray character.
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
         line = line.substr(0, line.find('#'));
         size_t statement_start = 0;
         while (statement_start <= line.size()) {

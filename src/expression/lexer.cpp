@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/expression_internal.h"
+#include "expression/internal.h"
 #include "tolmark/check_input.h"
 
 namespace tolmark::detail {
@@ -32,7 +32,7 @@ bool is_word_char(char c) {
 }
 
 bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 
 bool is_name(std::string_view word) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/expression_internal.h"
+#include "expression/internal.h"
 #include "tolmark/value.h"
 
 namespace tolmark::detail {
@@ -24,10 +24,9 @@ struct ExpressionValue {
 // Terms side by side, as written.
 ExpressionValue literal(std::span<const Term> terms, int dim, int column);
 
-// Every root of roots(), exact, with their texts.
+// Every root of roots(), exact.
 struct Roots {
     std::vector<Value> values;
-    std::vector<std::string> texts;
 };
 
 // The operations of one evaluation. Each fails (throws ExpressionFailure) at the column it is

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/expression_internal.h"
+#include "expression/internal.h"
 
 namespace tolmark {
 

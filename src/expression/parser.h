@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/expression_values.h"
+#include "expression/values.h"
 
 namespace tolmark::detail {
 

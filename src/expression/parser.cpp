@@ -1,9 +1,9 @@
-#include "engine/expression_parser.h"
+#include "expression/parser.h"
 
 #include <array>
 #include <string>
 
-#include "engine/in_place_vector.h"
+#include "expression/in_place_vector.h"
 
 namespace tolmark::detail {
 
