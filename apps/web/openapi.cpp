@@ -150,12 +150,17 @@ Json operations_schema() {
 Json evaluate_schemas() {
     const Json vector_or_null = {
         {"oneOf", {ref("Vector"), array_of(ref("Vector")), {{"type", "null"}}}}};
+    // A value sent is its signed components, or a value line whose terms are kept as written.
+    const Json sent_value = {
+        {"oneOf", {ref("Vector"), described(string_schema(), "A value line, such as \"3i^ 8iv\".")}}};
     Json request = object_schema(
         {
             {"expression", string_schema()},
             {"dimension", {{"type", {"string", "number"}}}},
-            {"ans", ref("Vector")},
-            {"variables", {{"type", "object"}, {"additionalProperties", ref("Vector")}}},
+            {"ans", sent_value},
+            {"variables", {{"type", "object"}, {"additionalProperties", sent_value}}},
+            {"digits", described({{"type", "integer"}, {"minimum", 1}, {"maximum", 15}},
+                                 "Decimals of the results' texts (default 5).")},
         },
         {"expression", "dimension"}, false);
     Json refusal = object_schema(

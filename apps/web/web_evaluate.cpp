@@ -162,9 +162,9 @@ Json dimension_refusal(const std::string& sent) {
             {"field", field_info(Field::dimension).name}};
 }
 
-// The result's vector, or an array of them for several roots.
+// The result's vector; for roots(), an array of them, however many roots there are.
 Json result_vectors(const StatementResult& result, int dim) {
-    if (result.roots.size() <= 1)
+    if (result.root_values.empty())
         return signed_components(result.vector, dim);
     Json all = Json::array();
     for (const ComponentVector& vector : result.roots)

@@ -39,11 +39,20 @@ __all__ = [
 ]
 
 
+def _real(x, name="an array"):
+    """x as a float array; only real numbers are taken (integers and floats, not bool):
+    complex parts, strings and dates would otherwise be turned into numbers silently."""
+    array = _np.asarray(x)
+    if array.dtype.kind not in "iuf":
+        raise TypeError(f"{name} must hold real numbers, not {array.dtype}")
+    return array.astype(float, copy=False)
+
+
 def _rows(x):
     """A Value as its row of components; anything else as a float array."""
     if isinstance(x, Value):
         return _np.asarray(x.components, dtype=float)
-    return _np.asarray(x, dtype=float)
+    return _real(x)
 
 
 def add(a, b):
@@ -85,8 +94,7 @@ def cross(a, b):
 def _turn(v, axis, degrees, roticate):
     if isinstance(v, Value) and isinstance(axis, Value) and _np.ndim(degrees) == 0:
         return _tolmark._rotate_values(v, axis, float(degrees), roticate)
-    return _tolmark._rotate_arrays(_rows(v), _rows(axis), _np.asarray(degrees, dtype=float),
-                                   roticate)
+    return _tolmark._rotate_arrays(_rows(v), _rows(axis), _real(degrees, "degrees"), roticate)
 
 
 def rotate(v, axis, degrees):

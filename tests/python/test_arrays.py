@@ -120,3 +120,28 @@ def test_array_errors(call, error):
 def test_empty_arrays_give_empty_answers():
     assert tolmark.multiply(np.zeros((0, 3)), np.zeros((0, 3))).shape == (0, 3)
     assert tolmark.dot(np.zeros((0, 3)), np.zeros((0, 3))).shape == (0,)
+
+
+# Only real numbers are rows: anything numpy would turn into numbers with a loss or by
+# reinterpreting it is refused.
+@pytest.mark.parametrize("rows", [
+    np.array([[1 + 2j, 0]]),
+    np.array([["1", "2"]]),
+    np.array([[True, False]]),
+    np.array([["2026-01-01", "2026-01-02"]], dtype="datetime64[D]"),
+    np.array([[1, 2]], dtype="timedelta64[s]"),
+    np.array([[1.0, None]], dtype=object),
+])
+def test_rows_of_anything_but_real_numbers_are_refused(rows):
+    for function in (tolmark.add, tolmark.multiply, tolmark.divide, tolmark.dot):
+        with pytest.raises(TypeError):
+            function(rows, np.array([[1.0, 2.0]]))
+    with pytest.raises(TypeError):
+        tolmark.rotate(np.array([[1.0, 2.0]]), np.array([[0.0, 0.0]]), rows[0])
+
+
+def test_integer_and_float32_rows_are_real_numbers():
+    expected = tolmark.add(np.array([[1.0, 2.0]]), np.array([[3.0, 4.0]]))
+    np.testing.assert_array_equal(
+        tolmark.add(np.array([[1, 2]], dtype=np.int64), np.array([[3, 4]], dtype=np.float32)),
+        expected)

@@ -43,6 +43,25 @@ TEST(WebEvaluate, AnsAndVariablesComeBackInFullPrecision) {
     EXPECT_EQ(second["ans"], second["vectors"][1]);
 }
 
+TEST(WebEvaluate, DigitsValueLinesAndRootsAsSent) {
+    // A variable sent as a value line keeps its terms: 3i^ 8iv times 5i^ is 55i^ in R3.
+    const json answer = answer_of({{"expression", "x * 5i^; 1^ / 3; roots(8^, 3)"},
+                                   {"dimension", 3},
+                                   {"digits", 8},
+                                   {"variables", {{"x", "3i^ 8iv"}}}});
+    EXPECT_EQ(answer["results"], json({"55i^", "0.33333333^", "2^"}));
+    // roots() gives an array of vectors even for one root.
+    EXPECT_EQ(answer["vectors"][2], json::array({json({2.0, 0.0, 0.0})}));
+    for (const json& digits : {json(0), json(16), json("8"), json(2.5)})
+        answer_of({{"expression", "1^"}, {"dimension", 1}, {"digits", digits}}, 400);
+    answer_of({{"expression", "x"}, {"dimension", 1}, {"variables", {{"x", "1q^"}}}}, 400);
+    // A carriage return ends a line only before a line feed.
+    const json stray = answer_of({{"expression", "1^\r2^"}, {"dimension", 1}});
+    EXPECT_EQ(stray["refusals"][0]["code"], "unexpected_character");
+    EXPECT_EQ(answer_of({{"expression", "1^\r\n2^"}, {"dimension", 1}})["results"],
+              json({"1^", "2^"}));
+}
+
 TEST(WebEvaluate, RefusalsCarryCodesLinesAndColumns) {
     const json answer = answer_of({{"expression", "1^ / 0^\nfoo + 1^\n2^"}, {"dimension", "2"}});
     EXPECT_EQ(answer["refused"], true);
