@@ -8,10 +8,17 @@ namespace py = pybind11;
 
 namespace {
 
+// A message may quote what was typed: bytes that are no UTF-8 show as U+FFFD, so that raising
+// never fails in its turn.
+py::str text_of(const std::string& message) {
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "replace"));
+}
+
 [[noreturn]] void raise(const char* exception, const std::string& code, const std::string& field,
                         const std::string& message) {
     const py::module_ errors = py::module_::import("tolmark._errors");
-    const py::object error = errors.attr(exception)(code, field, message);
+    const py::object error = errors.attr(exception)(code, field, text_of(message));
     PyErr_SetObject(error.get_type().ptr(), error.ptr());
     throw py::error_already_set();
 }
@@ -27,7 +34,7 @@ void raise_refusal(const Refusal& refusal, const std::string& message) {
     const std::string field(field_info(refusal.field).name);
     switch (refusal.code) {
         case RefusalCode::out_of_range:
-            PyErr_SetString(PyExc_OverflowError, message.c_str());
+            PyErr_SetObject(PyExc_OverflowError, text_of(message).ptr());
             throw py::error_already_set();
         case RefusalCode::divide_by_zero:
         case RefusalCode::no_quotient:
