@@ -157,7 +157,7 @@ Json evaluate_schemas() {
         {
             {"expression", string_schema()},
             {"dimension", {{"type", {"string", "number"}}}},
-            {"ans", sent_value},
+            {"ans", {{"oneOf", {ref("Vector"), string_schema(), {{"type", "null"}}}}}},
             {"variables", {{"type", "object"}, {"additionalProperties", sent_value}}},
             {"digits", described({{"type", "integer"}, {"minimum", 1}, {"maximum", 15}},
                                  "Decimals of the results' texts (default 5).")},
@@ -167,8 +167,9 @@ Json evaluate_schemas() {
         {
             {"code", described(string_schema(), "A refusal code or an expression error code.")},
             {"message", string_schema()},
-            {"line", {{"type", "integer"}}},
-            {"column", {{"type", "integer"}}},
+            // null where the refusal has no place: a dimension the edition does not serve.
+            {"line", {{"type", {"integer", "null"}}}},
+            {"column", {{"type", {"integer", "null"}}}},
             {"field", string_schema()},
         },
         {"code", "message", "line", "column"}, false);
@@ -262,6 +263,7 @@ Json post_operation(std::string_view id, std::string_view summary, std::string_v
               {"responses",
                {{"200", {{"description", "The answer."}, {"content", json_content(ref(answer))}}},
                 {"400", response_ref("BadRequest")},
+                {"405", response_ref("MethodNotAllowed")},
                 {"413", response_ref("TooLarge")},
                 {"503", response_ref("Unavailable")}}}}}};
 }
@@ -273,7 +275,8 @@ Json get_operation(std::string_view id, std::string_view summary, Json schema) {
         {"summary", summary},
         {"security", Json::array()},
         {"responses",
-         {{"200", {{"description", summary}, {"content", json_content(std::move(schema))}}}}}};
+         {{"200", {{"description", summary}, {"content", json_content(std::move(schema))}}},
+          {"405", response_ref("MethodNotAllowed")}}}};
     Json head = {{"operationId", std::string(id) + "Head"},
                  {"summary", "The headers of GET, without the body."},
                  {"security", Json::array()},

@@ -133,3 +133,17 @@ test('health, operations and the document itself', async () => {
   assert.ok(listed.operations.length > 0);
   await checked('GET', '/api/v1/openapi.json', undefined, 200);
 });
+
+const evaluate = (body, status = 200) => checked('POST', '/api/v1/evaluate', body, status);
+
+test('evaluate answers match the EvaluateAnswer schema, refusals without a place included', async () => {
+  const computed = await evaluate({ expression: 'x * 5i^; roots(8^, 3); 1^ / 0', dimension: 3, digits: 8,
+                                    variables: { x: '3i^ 8iv' }, ans: null });
+  assert.deepEqual(computed.results, ['55i^', '2^']);
+  assert.deepEqual(computed.vectors[1], [[2, 0, 0]]);
+  assert.equal(computed.refusals[0].code, 'divide_by_zero');
+  const unserved = await evaluate({ expression: '1^', dimension: '7' });
+  assert.equal(unserved.refusals[0].line, null);
+  await evaluate({ expression: '1^', dimension: 1, digits: 0 }, 400);
+  await checked('GET', '/api/v1/evaluate', undefined, 405);
+});
