@@ -3,8 +3,8 @@
 //     using tolmark::Value;
 //     const Value a("3i^ 8iv", 3);           // read as written: 3 of i^ and 8 of iv
 //     const Value b = a * Value("5i^", 3);  // the "*" product of the terms: 55i^
-//     std::cout << b.text() << '\n';        // "55i^"
-//     std::cout << (Value("1^", 1) / 3).text(8) << '\n';   // "0.33333333^"
+//     const std::string shown = b.text();   // "55i^"
+//     const std::string third = (Value("1^", 1) / 3).text(8);   // "0.33333333^"
 //
 // A value keeps the magnitudes of its Opposite Values as written: 2n numbers in R_n, one for
 // "^" and one for "v" of each component. Terms on the same Opposite Value add; opposite ones

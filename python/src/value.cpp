@@ -97,15 +97,15 @@ std::string to_text(const Value& value, int digits) {
     return value.text(digits);
 }
 
-// format(v, ".8"): the rendering at 8 decimals; an empty spec is str(v).
-std::string formatted(const Value& value, const std::string& spec) {
-    if (spec.empty())
+// format(v, ".8"): the rendering at 8 decimals; an empty form is str(v).
+std::string formatted(const Value& value, const std::string& form) {
+    if (form.empty())
         return value.text();
-    if (spec.size() < 2 || spec.size() > 3 || spec[0] != '.' ||
-        spec.find_first_not_of("0123456789", 1) != std::string::npos)
+    if (form.size() < 2 || form.size() > 3 || form[0] != '.' ||
+        form.find_first_not_of("0123456789", 1) != std::string::npos)
         throw py::value_error("a Value is formatted as '.N', N decimals from 1 to " +
-                              std::to_string(Value::max_digits) + ", not '" + spec + "'");
-    return to_text(value, std::stoi(spec.substr(1)));
+                              std::to_string(Value::max_digits) + ", not '" + form + "'");
+    return to_text(value, std::stoi(form.substr(1)));
 }
 
 // A number alone as a value: that many plain units, in the dimension of `like`.
@@ -161,7 +161,7 @@ void bind_text(py::class_<Value>& cls) {
     cls.def("__str__", [](const Value& v) { return v.text(); },
             "As the calculator shows a result: summed, 5 decimals.")
         .def("__repr__", &repr)
-        .def("__format__", &formatted, py::arg("spec"))
+        .def("__format__", &formatted, py::arg("form"))
         .def("to_text", &to_text, py::arg("digits") = Value::default_digits,
              "As the calculator shows a result, summed, rounded to `digits` decimals (1 to 15).");
 }
