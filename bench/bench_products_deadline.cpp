@@ -36,7 +36,7 @@ std::vector<double> overshoots(Operation operation, int runs) {
         session.dimension = 3;
         request.deadline = Clock::now() + std::chrono::milliseconds(20);
         const Answer answer = calculate(request, session);
-        const std::chrono::duration<double, std::milli> late = Clock::now() - request.deadline;
+        const std::chrono::duration<double, std::milli> late = Clock::now() - request.deadline.at();
         if (answer.timed_out)
             past.push_back(late.count());
     }

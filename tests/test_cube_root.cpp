@@ -263,7 +263,7 @@ TEST(CubeRootSearch, ComponentsOfVeryDifferentSizesAreFound) {
     int solves = 0;
     const PatternSolve counting = [&solves](const solvers::PolynomialSystem& equations,
                                             const solvers::RealSolutionRank& rank,
-                                            Clock::time_point deadline) {
+                                            Deadline deadline) {
         ++solves;
         return solve_pattern(equations, rank, deadline);
     };
@@ -345,8 +345,8 @@ TEST(CubeRootSearch, TargetTooLargeToHoldFindsNothingAndNeverCrashes) {
 // A pattern solve that runs out its limit every time.
 std::optional<Solutions> never_finishes(const solvers::PolynomialSystem&,
                                         const solvers::RealSolutionRank&,
-                                        Clock::time_point deadline) {
-    std::this_thread::sleep_until(deadline);
+                                        Deadline deadline) {
+    std::this_thread::sleep_until(deadline.at());
     return std::nullopt;
 }
 
@@ -369,7 +369,7 @@ TEST(CubeRootSearch, EachSolveIsHandedItsOwnLimit) {
     CubeRequest r("8^");
     std::vector<Clock::duration> handed;
     const PatternSolve solve = [&](const auto& equations, const auto& rank, auto deadline) {
-        handed.push_back(deadline - Clock::now());
+        handed.push_back(deadline.at() - Clock::now());
         return handed.size() == 1
                    ? never_finishes(equations, rank, deadline)
                    : solve_pattern(equations, rank, Clock::now() + std::chrono::hours(1));

@@ -197,7 +197,7 @@ TEST(Multiply, ProductsOfLongOperandsStopAtTheDeadline) {
         request.operand_terms.assign(20'000, operation == Operation::dot ? i_up : j_up);
         request.deadline = Clock::now() + std::chrono::milliseconds(50);
         const Answer answer = calculate(request, session);
-        const auto overshoot = Clock::now() - request.deadline;
+        const auto overshoot = Clock::now() - request.deadline.at();
         EXPECT_TRUE(answer.timed_out);
         EXPECT_TRUE(answer.shown.empty());
         EXPECT_EQ(session.last_result.mags[0], 5);

@@ -1,11 +1,11 @@
-#include "tolmark/value.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tolmark/value.h"
 
 using namespace tolmark;
 
@@ -41,8 +41,12 @@ TEST(Value, KeepsTheTermsAsWritten) {
 
 TEST(Value, ExactTextReadsBackAsTheSameValue) {
     const std::vector<Value> values = {
-        Value("3i^ 8iv", 3),       Value("0.000004^", 2),      Value("1^", 1) / 3,
-        Value("2.5e300^ 1e-300kv", 4), Value::zero(2),         Value("1^ 1v", 1),
+        Value("3i^ 8iv", 3),
+        Value("0.000004^", 2),
+        Value("1^", 1) / 3,
+        Value("2.5e300^ 1e-300kv", 4),
+        Value::zero(2),
+        Value("1^ 1v", 1),
         Value("7^", 2) * Value("1.1i^", 2),
     };
     for (const Value& v : values) {
@@ -110,7 +114,17 @@ TEST(Value, RefusalsCarryTheTablesCode) {
         {"rotation in R1", [] { rotate(Value("1^", 1), Value("1^", 1), 90); },
          RefusalCode::rotation_needs_r2},
         {"cube root past its deadline",
-         [] { roots(Value("2^ 3i^ 5j^", 3), 3, Deadline::min()); }, RefusalCode::timed_out},
+         [] { roots(Value("2^ 3i^ 5j^", 3), 3, Deadline::Clock::time_point::min()); },
+         RefusalCode::timed_out},
+        {"cube root interrupted, with no time limit",
+         [] {
+             struct Asked : Interruption {
+                 bool requested() override { return true; }
+             } ctrl_c;
+             roots(Value("2^ 3i^ 5j^", 3), 3,
+                   Deadline(Deadline::Clock::time_point::max(), &ctrl_c));
+         },
+         RefusalCode::timed_out},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal_code_name(refusal_of(c.operation)), refusal_code_name(c.code)) << c.what;

@@ -225,7 +225,7 @@ ApiReply calculate(std::string_view body, const Computation& compute, Deadline d
     const FieldsAnswer answer = compute(*parsed.fields, deadline);
     // The engine gives up cooperatively once the deadline passes; an answer that came in late
     // anyway is not given either, so that the limit holds whatever the computation does.
-    if (answer.timed_out || std::chrono::steady_clock::now() > deadline)
+    if (answer.timed_out || deadline.passed())
         return {503, error_json("the computation took longer than its time limit")};
     return {200, answer_json(answer)};
 }

@@ -19,8 +19,6 @@ namespace tolmark {
 // The web edition's API without HTTP: a JSON body in, a status and a JSON body out. Pure, so
 // that tests and the fuzz target call it directly.
 
-using Deadline = std::chrono::steady_clock::time_point;
-
 // Answers one request before the deadline; the engine's `answer_request`, or a stand-in.
 using Computation = std::function<FieldsAnswer(const RequestFields&, Deadline)>;
 

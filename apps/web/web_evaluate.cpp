@@ -232,7 +232,7 @@ ApiReply evaluate_expressions(std::string_view body, Deadline deadline) {
     parsed.context.deadline = deadline;
     const auto statements = evaluate(parsed.expression, parsed.context);
     const Outcome outcome = answer_of(statements, parsed.context);
-    if (outcome.timed_out || std::chrono::steady_clock::now() > deadline)
+    if (outcome.timed_out || deadline.passed())
         return {503, error_json("the computation took longer than its time limit")};
     return {200, dump(outcome.json)};
 }

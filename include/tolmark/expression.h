@@ -114,7 +114,7 @@ struct ExpressionContext {
     int digits = Value::default_digits;  // decimals of a result's text, 1 to 15
     std::map<std::string, Value> variables;
     std::optional<Value> ans;
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    Deadline deadline = Deadline::max();
 };
 
 // The limits of one statement.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tolmark/deadline.h"
 #include "tolmark/component_vector.h"
 #include "tolmark/operation.h"
 #include "tolmark/term.h"
@@ -32,7 +33,7 @@ struct Request {
     std::vector<Term> value;
     double degrees = 0;
     // A long computation (the R3 cube-root search) gives up once this passes.
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    Deadline deadline = Deadline::max();
 };
 
 // One thing an operation shows, in the order shown.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tolmark/deadline.h"
 #include "tolmark/export.h"
 #include "tolmark/refusal.h"
 
@@ -56,7 +57,7 @@ struct FieldsAnswer {
 // Checks the request and, when it passes, computes it before `deadline`.
 TOLMARK_API FieldsAnswer answer_request(
     const RequestFields& fields,
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+    Deadline deadline = Deadline::max());
 
 // The answer line of the batch edition, without its final line break:
 // "Result: " + " " + result + " " + "Memory:" + " " + memory, where a refused request's result

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tolmark/deadline.h"
 #include "tolmark/export.h"
 #include "tolmark/refusal.h"
 #include "tolmark/term.h"
@@ -126,7 +127,6 @@ TOLMARK_API Value operator-(double units, const Value& v);
 // Every root of the power (2 to 10; R3: 2 or 3; R4: of a single term): R1 its real roots, R2
 // every complex root, principal first; R3 and R4 one root. The roots of 0 are one 0. The R3
 // cube root's search gives up (timed_out) once `deadline` passes.
-using Deadline = std::chrono::steady_clock::time_point;
 TOLMARK_API std::vector<Value> roots(const Value& v, int power, Deadline deadline = Deadline::max());
 // The same for a power as typed ("3"): a text that is no whole number is refused
 // (power_not_digits), and refusals quote the power as typed.

@@ -293,7 +293,7 @@ void write_shown(FieldsAnswer& out, const Answer& answer, Operation op) {
 }  // namespace
 
 FieldsAnswer answer_request(const RequestFields& fields,
-                            std::chrono::steady_clock::time_point deadline) {
+                            Deadline deadline) {
     FieldsAnswer out;
     out.memory = fields.memory;
     RequestCheck check(fields, out);

@@ -37,8 +37,7 @@ ExpressionValue literal(std::span<const Term> terms, int dim, int column) {
 
 void ValueOperations::check_deadline(int column) const {
     // Without a deadline there is no need to read the clock.
-    if (deadline_ != std::chrono::steady_clock::time_point::max() &&
-        std::chrono::steady_clock::now() > deadline_)
+    if (deadline_.passed())
         fail_at(ExpressionErrorCode::timed_out, column);
 }
 

@@ -33,7 +33,7 @@ struct Roots {
 // given.
 class ValueOperations {
   public:
-    ValueOperations(int dim, int digits, std::chrono::steady_clock::time_point deadline)
+    ValueOperations(int dim, int digits, Deadline deadline)
         : dim_(dim), digits_(digits), deadline_(deadline) {}
 
     int dimension() const { return dim_; }
@@ -56,7 +56,7 @@ class ValueOperations {
   private:
     int dim_;
     int digits_;
-    std::chrono::steady_clock::time_point deadline_;
+    Deadline deadline_;
 };
 
 }  // namespace tolmark::detail

@@ -582,7 +582,7 @@ bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& t
 
 std::optional<std::vector<solvers::ComplexTriple>> solve_pattern(
     const solvers::PolynomialSystem& equations, const solvers::RealSolutionRank& rank,
-    std::chrono::steady_clock::time_point deadline) {
+    Deadline deadline) {
     // A target too large to hold leaves an infinite term, which the solver refuses: no solution.
     for (const auto& equation : equations) {
         for (const solvers::Monomial& m : equation) {
@@ -602,7 +602,7 @@ std::optional<std::vector<solvers::ComplexTriple>> solve_pattern(
 }
 
 CubeRootSearch search_cube_root(const ComponentVector& target,
-                                std::chrono::steady_clock::time_point deadline, double max_wait,
+                                Deadline deadline, double max_wait,
                                 const PatternSolve& solve) {
     using Clock = std::chrono::steady_clock;
     // Real solutions that pass the check are listed first, so the first solution of a pattern
@@ -618,11 +618,11 @@ CubeRootSearch search_cube_root(const ComponentVector& target,
         if (!may_pass(region, pattern, target))
             continue;
         const Clock::time_point now = Clock::now();
-        const Clock::time_point pattern_deadline =
-            deadline - now > pattern_limit ? now + pattern_limit : deadline;
+        const Deadline pattern_deadline =
+            deadline.at() - now > pattern_limit ? deadline.sooner(now + pattern_limit) : deadline;
         const auto solutions = solve(root3_equations(pattern, target), rank, pattern_deadline);
         if (!solutions) {
-            if (Clock::now() >= deadline) {
+            if (deadline.passed()) {
                 search.timed_out = true;
                 return search;
             }
@@ -651,7 +651,7 @@ std::array<bool, 3> received_components(const std::vector<Term>& expression) {
 }
 
 Answer cube_root(const ComponentVector& target, const std::array<bool, 3>& received,
-                 std::chrono::steady_clock::time_point deadline) {
+                 Deadline deadline) {
     Answer answer;
     const CubeRootSearch search = search_cube_root(target, deadline);
     if (search.timed_out) {

@@ -20,7 +20,7 @@ std::array<bool, 3> received_components(const std::vector<Term>& expression);
 // "Equations" line of the pattern that gave it and the root, or the not-found message. Gives
 // up, timed out, once `deadline` passes.
 Answer cube_root(const ComponentVector& target, const std::array<bool, 3>& received,
-                 std::chrono::steady_clock::time_point deadline);
+                 Deadline deadline);
 
 // The three equation texts of one sign pattern (0 to 63) for the target; `received` tells which
 // components of the target received a term of the expression (others are written "0").
@@ -64,12 +64,12 @@ bool may_pass(const PassingRegion& region, int pattern, const ComponentVector& t
 // when abandoned.
 using PatternSolve = std::function<std::optional<std::vector<solvers::ComplexTriple>>(
     const solvers::PolynomialSystem&, const solvers::RealSolutionRank&,
-    std::chrono::steady_clock::time_point)>;
+    Deadline)>;
 
 // The polynomial-system solver as a PatternSolve.
 std::optional<std::vector<solvers::ComplexTriple>> solve_pattern(
     const solvers::PolynomialSystem& equations, const solvers::RealSolutionRank& rank,
-    std::chrono::steady_clock::time_point deadline);
+    Deadline deadline);
 
 // The outcome of the pattern search: the first verified candidate and its pattern, or none;
 // or timed out.
@@ -84,7 +84,7 @@ struct CubeRootSearch {
 // (tests inject slow ones). A pattern that `may_pass` rules out is not solved.
 CubeRootSearch search_cube_root(
     const ComponentVector& target,
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+    Deadline deadline = Deadline::max(),
     double max_wait = 10.0, const PatternSolve& solve = solve_pattern);
 
 }  // namespace tolmark

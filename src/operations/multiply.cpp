@@ -25,7 +25,7 @@ ComponentVector& add_product(ComponentVector& vector, double magnitude1, double 
 
 std::optional<ComponentVector> multiply_terms(std::span<const Term> operator_terms,
                                               std::span<const Term> operand_terms, int dim,
-                                              std::chrono::steady_clock::time_point deadline) {
+                                              Deadline deadline) {
     const DimensionTables& tables = tables_for(dim);
     ComponentVector result = cleared_vector();
     // Every term times every term: long operands ask for much work, so the deadline is

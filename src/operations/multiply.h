@@ -21,7 +21,7 @@ ComponentVector& add_product(ComponentVector& vector, double magnitude1, double 
 // each product's Opposite Value. Nothing once `deadline` passes (never, by default).
 std::optional<ComponentVector> multiply_terms(
     std::span<const Term> operator_terms, std::span<const Term> operand_terms, int dim,
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+    Deadline deadline = Deadline::max());
 
 // "*": every Operator term times every Operand term, in the order written, summed into the
 // result. A Counter scales the Operand's terms; otherwise the product table of the session's

@@ -67,11 +67,11 @@ ComponentVector cross_pairs(const std::array<Pair, N>& pairs, const ComponentVec
 }  // namespace
 
 double dot_product_of(std::span<const Term> first, std::span<const Term> second) {
-    return *dot_product_before(first, second, std::chrono::steady_clock::time_point::max());
+    return *dot_product_before(first, second, Deadline::max());
 }
 
 std::optional<double> dot_product_before(std::span<const Term> first, std::span<const Term> second,
-                                         std::chrono::steady_clock::time_point deadline) {
+                                         Deadline deadline) {
     DeadlineWatch watch(deadline);
     double sum = 0;
     for (const Term& a : first) {

@@ -19,7 +19,7 @@ double dot_product_of(std::span<const Term> first, std::span<const Term> second)
 
 // The same, given up (nothing) once `deadline` passes: long operands make many pairs.
 std::optional<double> dot_product_before(std::span<const Term> first, std::span<const Term> second,
-                                         std::chrono::steady_clock::time_point deadline);
+                                         Deadline deadline);
 
 // "6.0" above 0, "6.0-" below 0, "0\n\n" for 0.
 std::string dot_text(double dot);

@@ -362,14 +362,14 @@ constexpr std::array<TrackSettings, 3> track_levels = {{
 
 // What one path may spend, and the count of steps taken.
 struct Effort {
-    Clock::time_point deadline;
+    Deadline deadline;
     int step_limit = 0;
     int steps = 0;
     bool timed_out = false;
 
     // Counts a step; false when the path must stop here.
     bool step() {
-        if (Clock::now() >= deadline) {
+        if (deadline.bounded() && deadline.passed()) {
             timed_out = true;
             return false;
         }
@@ -1014,7 +1014,7 @@ std::optional<PolynomialSystemResult> degenerate_answer(const Dense& dense) {
 // Tracks the 27 paths, again more carefully where one was lost on the way or two met, and
 // gives the refined endpoints; nothing when the deadline passed.
 std::optional<std::vector<Candidate>> track_all_paths(
-    const Dense& scaled, std::chrono::steady_clock::time_point deadline, int& steps) {
+    const Dense& scaled, Deadline deadline, int& steps) {
     const TrackedSystem tracked = make_tracked(scaled);
     const std::array<Vec4, 27> starts = start_points();
     // Bounds the work on a path that never settles; a few hundred steps at most is the norm.
@@ -1123,11 +1123,11 @@ void put_in_order(const Dense& dense, const std::vector<Candidate>& unique,
 }  // namespace
 
 PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations,
-                                               std::chrono::steady_clock::time_point deadline,
+                                               Deadline deadline,
                                                const RealSolutionRank& rank) {
     PolynomialSystemResult result;
     const Dense dense = to_dense(equations);
-    if (Clock::now() >= deadline)
+    if (deadline.passed())
         return result;
     if (auto degenerate = degenerate_answer(dense))
         return *degenerate;
@@ -1141,7 +1141,7 @@ PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations
     PolynomialSystemResult ordered{true, {}, 0, result.steps};
     put_in_order(dense, unique, rank, ordered);
     // Finished means finished before the deadline, polishing included.
-    if (Clock::now() >= deadline)
+    if (deadline.passed())
         return PolynomialSystemResult{false, {}, 0, result.steps};
     return ordered;
 }

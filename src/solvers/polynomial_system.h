@@ -41,6 +41,8 @@
 #include <functional>
 #include <vector>
 
+#include "tolmark/deadline.h"
+
 namespace tolmark::solvers {
 
 // coefficient * x^ex * y^ey * z^ez; exponents >= 0 with ex + ey + ez <= 3.
@@ -79,7 +81,7 @@ struct PolynomialSystemResult {
 // Throws std::invalid_argument for a monomial with a negative exponent or a
 // total degree above 3, or a coefficient that is not finite.
 PolynomialSystemResult solve_polynomial_system(const PolynomialSystem& equations,
-                                               std::chrono::steady_clock::time_point deadline,
+                                               Deadline deadline,
                                                const RealSolutionRank& rank = nullptr);
 
 }  // namespace tolmark::solvers

@@ -143,7 +143,7 @@ Value component_root(const Value& v, int power) {
 }
 
 Value cube_root_r3(const Value& v, Deadline deadline) {
-    if (deadline != Deadline::max() && std::chrono::steady_clock::now() > deadline)
+    if (deadline.passed())
         refuse(RefusalCode::timed_out, Field::expression);
     const CubeRootSearch search = search_cube_root(vector_of(v), deadline);
     if (search.timed_out)

@@ -369,7 +369,7 @@ TEST(WebApi, AComputationPastItsDeadlineIsNotAnswered) {
     };
     // An answer that comes after the deadline is not given either.
     const Computation late = [](const RequestFields& fields, Deadline deadline) {
-        std::this_thread::sleep_until(deadline + std::chrono::milliseconds(5));
+        std::this_thread::sleep_until(deadline.at() + std::chrono::milliseconds(5));
         return answer_request(fields);
     };
     const auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);

@@ -340,7 +340,7 @@ TEST(WebServer, AComputationPastTheDeadlineIsRefusedAndItsWorkerFreedAtOnce) {
         if (fields.operation != "slow")
             return answer_request(fields, deadline);
         FieldsAnswer answer;
-        while (std::chrono::steady_clock::now() < deadline)
+        while (!deadline.passed())
             std::this_thread::sleep_for(1ms);
         answer.timed_out = true;
         return answer;
