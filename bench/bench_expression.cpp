@@ -16,9 +16,10 @@
 
 #include "tolmark/engine.h"
 #include "tolmark/expression.h"
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -72,10 +73,10 @@ BENCHMARK(BM_ExpressionOneOperation);
 // For scale: the same request read from its fields and answered, as the batch edition does.
 void BM_AnswerRequestOneOperation(benchmark::State& state) {
     RequestFields fields;
-    fields.dimension = "3";
-    fields.operation = "*";
-    fields.operator_text = "3^ 2i^";
-    fields.operand = "2jv 1^";
+    fields[Field::dimension] = "3";
+    fields[Field::operation] = "*";
+    fields[Field::operator_terms] = "3^ 2i^";
+    fields[Field::operand] = "2jv 1^";
     for (auto _ : state)
         benchmark::DoNotOptimize(answer_request(fields));
 }

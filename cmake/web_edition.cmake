@@ -1,5 +1,5 @@
 # The web edition: `tolmark_web` (the HTTP server and the compiled-in page) over
-# `tolmark_web_api`, and the executable `tolmark-web`.
+# the library (whose tolmark/api.h gives the JSON), and the executable `tolmark-web`.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 
@@ -18,7 +18,8 @@ add_custom_command(
 
 add_library(tolmark_web STATIC ${CMAKE_SOURCE_DIR}/apps/web/web_server.cpp
                                ${CMAKE_SOURCE_DIR}/apps/web/web_assets.cpp ${TOLMARK_ASSET_UNIT})
-target_link_libraries(tolmark_web PUBLIC tolmark_web_api PkgConfig::MICROHTTPD Threads::Threads)
+target_include_directories(tolmark_web PUBLIC ${CMAKE_SOURCE_DIR}/apps)
+target_link_libraries(tolmark_web PUBLIC tolmark_engine PkgConfig::MICROHTTPD Threads::Threads)
 
 add_executable(tolmark-web ${CMAKE_SOURCE_DIR}/apps/web/web_main.cpp)
 target_link_libraries(tolmark-web PRIVATE tolmark_web tolmark_command_line)

@@ -6,10 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "batch/jsonl.h"
+#include "tolmark/jsonl.h"
 #include "fuzz/fuzz_common.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

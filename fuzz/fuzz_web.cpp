@@ -5,10 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "web/web_api.h"
+#include "tolmark/api.h"
 #include "fuzz/fuzz_common.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Computation engine = [](const RequestFields& fields, Deadline deadline) {
         return answer_request(fields, deadline);
     };
-    const ApiReply reply =
+    const Reply reply =
         calculate(body, engine, std::chrono::steady_clock::now() + std::chrono::hours(1));
     const auto answer = nlohmann::json::parse(reply.body, nullptr, false);
     if (answer.is_discarded() || !answer.is_object())

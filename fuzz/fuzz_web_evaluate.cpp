@@ -7,9 +7,10 @@
 #include <string>
 
 #include "fuzz/fuzz_common.h"
-#include "web/web_evaluate.h"
+#include "tolmark/api.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -39,7 +40,7 @@ void check_answer(const std::string& body, const nlohmann::json& answer,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
     const auto start = std::chrono::steady_clock::now();
-    const ApiReply reply = evaluate_expressions(body, start + std::chrono::seconds(1));
+    const Reply reply = api::evaluate(body, start + std::chrono::seconds(1));
     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2))
         fuzz_fail("ran past its deadline", body);
     const auto answer = nlohmann::json::parse(reply.body, nullptr, false);

@@ -5,9 +5,10 @@
 
 #include "tests/string_session.h"
 #include "tolmark/degrees.h"
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -15,11 +16,11 @@ namespace {
 RequestFields rotation_request(const std::string& dim, const std::string& axis,
                                const std::string& degrees = "90^") {
     RequestFields fields;
-    fields.dimension = dim;
-    fields.operation = "r";
-    fields.axis = axis;
-    fields.value = "1^";
-    fields.degrees = degrees;
+    fields[Field::dimension] = dim;
+    fields[Field::operation] = "r";
+    fields[Field::axis] = axis;
+    fields[Field::value] = "1^";
+    fields[Field::degrees] = degrees;
     return fields;
 }
 
@@ -113,10 +114,10 @@ TEST(RequestLetters, ReadCapitalsAsTheirLowerCaseLetters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operator_text);
         RequestFields fields;
-        fields.dimension = "3";
-        fields.operation = "+";
-        fields.operator_text = c.operator_text;
-        fields.operand = c.operand;
+        fields[Field::dimension] = "3";
+        fields[Field::operation] = "+";
+        fields[Field::operator_terms] = c.operator_text;
+        fields[Field::operand] = c.operand;
         const FieldsAnswer answer = answer_request(fields);
         EXPECT_FALSE(answer.refused) << answer.result;
         EXPECT_EQ(answer.result, c.result);
@@ -124,10 +125,10 @@ TEST(RequestLetters, ReadCapitalsAsTheirLowerCaseLetters) {
 
     // A "K" beyond R3 is refused as "k" would be.
     RequestFields fields;
-    fields.dimension = "3";
-    fields.operation = "+";
-    fields.operator_text = "4Kv";
-    fields.operand = "1^";
+    fields[Field::dimension] = "3";
+    fields[Field::operation] = "+";
+    fields[Field::operator_terms] = "4Kv";
+    fields[Field::operand] = "1^";
     EXPECT_EQ(batch_messages(answer_request(fields)),
               std::vector<std::string>{"Error with Operator, Bad Opposite Value input\n"});
 }
@@ -203,9 +204,9 @@ TEST(BatchAnswer, MendedRefusalsByteForByte) {
 
 TEST(BatchAnswer, ARefusedRequestKeepsItsResultEmptyAndItsMemory) {
     RequestFields fields;
-    fields.dimension = "2";
-    fields.operation = "plus";
-    fields.memory = "3^";
+    fields[Field::dimension] = "2";
+    fields[Field::operation] = "plus";
+    fields[Field::memory] = "3^";
     const FieldsAnswer answer = answer_request(fields);
     EXPECT_TRUE(answer.refused);
     EXPECT_EQ(answer.result, "");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 #include "operations/divide.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
@@ -18,6 +18,7 @@
 #include "tolmark/term.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -154,16 +155,16 @@ TEST(DivisionQuotient, ThirtyTwoBitQuotientRoundsItsSixthDecimalUp) {
 
 TEST(DivisionBatch, AnswerLineHoldsTheQuotientAndTheNoSolutionLineComesFirst) {
     RequestFields fields;
-    fields.dimension = "1";
-    fields.operation = "/";
-    fields.operator_text = "4^";
-    fields.operand = "24v";
+    fields[Field::dimension] = "1";
+    fields[Field::operation] = "/";
+    fields[Field::operator_terms] = "4^";
+    fields[Field::operand] = "24v";
     const FieldsAnswer quotient = answer_request(fields);
     EXPECT_EQ(quotient.result, "6v");
     EXPECT_TRUE(quotient.shown_lines.empty());
 
-    fields.operator_text = "0v";
-    fields.operand = "6^";
+    fields[Field::operator_terms] = "0v";
+    fields[Field::operand] = "6^";
     const FieldsAnswer none = answer_request(fields);
     EXPECT_EQ(none.result, "0");
     EXPECT_EQ(none.shown_lines, std::vector<std::string>{no_solution + "[' -6.0', ' ', ' ', ' ']"});

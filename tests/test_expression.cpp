@@ -10,9 +10,10 @@
 
 #include "tolmark/engine.h"
 #include "tolmark/expression.h"
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -352,7 +353,7 @@ Expected from_batch(const RequestFields& fields) {
     if (answer.refused) {
         expected.refused = true;
         expected.code = answer.refusals.back().code;
-    } else if ((fields.operation == "/" && !answer.shown_lines.empty()) || answer.result.empty()) {
+    } else if ((fields[Field::operation] == "/" && !answer.shown_lines.empty()) || answer.result.empty()) {
         expected.refused = true;  // no solution, no root found
     } else {
         expected.text = answer.result;
@@ -414,8 +415,8 @@ void expect_same(const std::string& expression, int dim, const Expected& expecte
 
 RequestFields fields_of(int dim, const std::string& operation) {
     RequestFields fields;
-    fields.dimension = std::to_string(dim);
-    fields.operation = operation;
+    fields[Field::dimension] = std::to_string(dim);
+    fields[Field::operation] = operation;
     return fields;
 }
 
@@ -426,36 +427,36 @@ TEST(ExpressionProperty, OneOperationGivesTheBatchResult) {
             for (const std::string op : {"+", "*", "/"}) {
                 RequestFields fields = fields_of(dim, op);
                 const bool counter = op != "+" && writer.pick(0, 3) == 0;
-                fields.operator_text = counter ? writer.magnitude() : writer.line(dim);
-                fields.operand = writer.line(dim);
+                fields[Field::operator_terms] = counter ? writer.magnitude() : writer.line(dim);
+                fields[Field::operand] = writer.line(dim);
                 const std::string expression =
                     op == "/"
-                        ? "(" + fields.operand + ") / (" + fields.operator_text + ")"
-                        : "(" + fields.operator_text + ") " + op + " (" + fields.operand + ")";
+                        ? "(" + fields[Field::operand] + ") / (" + fields[Field::operator_terms] + ")"
+                        : "(" + fields[Field::operator_terms] + ") " + op + " (" + fields[Field::operand] + ")";
                 expect_same(expression, dim, from_batch(fields));
             }
             RequestFields dot = fields_of(dim, "Dot");
-            dot.operator_text = writer.line(dim);
-            dot.operand = writer.line(dim);
-            expect_same("dot(" + dot.operator_text + ", " + dot.operand + ")", dim, from_batch(dot),
+            dot[Field::operator_terms] = writer.line(dim);
+            dot[Field::operand] = writer.line(dim);
+            expect_same("dot(" + dot[Field::operator_terms] + ", " + dot[Field::operand] + ")", dim, from_batch(dot),
                         true);
             if (dim == 3) {
                 RequestFields cross = fields_of(dim, "Cross");
-                cross.operator_text = writer.line(dim);
-                cross.operand = writer.line(dim);
-                expect_same("cross(" + cross.operator_text + ", " + cross.operand + ")", dim,
+                cross[Field::operator_terms] = writer.line(dim);
+                cross[Field::operand] = writer.line(dim);
+                expect_same("cross(" + cross[Field::operator_terms] + ", " + cross[Field::operand] + ")", dim,
                             from_batch(cross));
             }
             if (dim >= 2) {
                 for (const std::string op : {"Rotation", "Rotication"}) {
                     RequestFields turn = fields_of(dim, op);
-                    turn.axis = writer.line(dim, 2);
-                    turn.value = writer.line(dim);
+                    turn[Field::axis] = writer.line(dim, 2);
+                    turn[Field::value] = writer.line(dim);
                     const int degrees = writer.pick(0, 360);
                     const bool down = writer.pick(0, 1) == 1;
-                    turn.degrees = std::to_string(degrees) + (down ? "v" : "^");
+                    turn[Field::degrees] = std::to_string(degrees) + (down ? "v" : "^");
                     const std::string function = op == "Rotation" ? "rotate" : "roticate";
-                    expect_same(function + "(" + turn.value + ", " + turn.axis + ", " +
+                    expect_same(function + "(" + turn[Field::value] + ", " + turn[Field::axis] + ", " +
                                     (down ? "-" : "") + std::to_string(degrees) + ")",
                                 dim, from_batch(turn));
                 }
@@ -463,9 +464,9 @@ TEST(ExpressionProperty, OneOperationGivesTheBatchResult) {
             // The R3 cube root searches for its root: a few rounds are enough.
             if (dim < 3 || round % 6 == 0) {
                 RequestFields root = fields_of(dim, "Root");
-                root.expression = writer.line(dim, 2);
-                root.power = std::to_string(dim == 3 ? writer.pick(2, 3) : writer.pick(2, 10));
-                expect_same("roots(" + root.expression + ", " + root.power + ")", dim,
+                root[Field::expression] = writer.line(dim, 2);
+                root[Field::power] = std::to_string(dim == 3 ? writer.pick(2, 3) : writer.pick(2, 10));
+                expect_same("roots(" + root[Field::expression] + ", " + root[Field::power] + ")", dim,
                             from_batch(root));
             }
         }

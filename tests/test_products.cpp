@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 #include "operations/products.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -57,10 +58,10 @@ TEST(DotProduct, DotTextOfEachPairProductRoundedAndTheSumNot) {
 
 TEST(DotProduct, BatchEditionOffersItInR1) {
     RequestFields fields;
-    fields.dimension = "1";
-    fields.operation = "Dot";
-    fields.operator_text = "2^";
-    fields.operand = "3v";
+    fields[Field::dimension] = "1";
+    fields[Field::operation] = "Dot";
+    fields[Field::operator_terms] = "2^";
+    fields[Field::operand] = "3v";
     const FieldsAnswer answer = answer_request(fields);
     EXPECT_FALSE(answer.refused) << answer.result;
     EXPECT_EQ(answer.result, "6.0-");

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 #include "operations/shown.h"
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
@@ -15,6 +15,7 @@
 #include "tolmark/term.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -103,20 +104,20 @@ TEST(ConsoleLines, ResultAndMemoryLines) {
 
 TEST(BatchTexts, RootsAreJoinedByCommasAndAnEmptyMemoryIsZero) {
     RequestFields root;
-    root.dimension = "1";
-    root.operation = "Root";
-    root.expression = "4^";
-    root.power = "2";
+    root[Field::dimension] = "1";
+    root[Field::operation] = "Root";
+    root[Field::expression] = "4^";
+    root[Field::power] = "2";
     const FieldsAnswer roots = answer_request(root);
     ASSERT_FALSE(roots.refused) << roots.result;
     EXPECT_EQ(roots.result, "2^, 2v");
     EXPECT_TRUE(roots.shown_lines.empty());
 
     RequestFields clear;
-    clear.dimension = "1";
-    clear.operation = "Mc";
-    clear.result = "2^";
-    clear.memory = "5^ ";
+    clear[Field::dimension] = "1";
+    clear[Field::operation] = "Mc";
+    clear[Field::result] = "2^";
+    clear[Field::memory] = "5^ ";
     const FieldsAnswer cleared = answer_request(clear);
     ASSERT_FALSE(cleared.refused) << cleared.result;
     EXPECT_EQ(cleared.memory, "0");

@@ -7,9 +7,10 @@
 #include "engine/request_rules.h"
 #include "tests/string_session.h"
 #include "tolmark/check_input.h"
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -112,10 +113,10 @@ TEST(RequestRules, ValueRefusalsNameTheirReason) {
     };
     for (const Case& c : cases) {
         RequestFields fields;
-        fields.dimension = "3";
-        fields.operation = "+";
-        fields.operator_text = "1^";
-        fields.operand = c.line;
+        fields[Field::dimension] = "3";
+        fields[Field::operation] = "+";
+        fields[Field::operator_terms] = "1^";
+        fields[Field::operand] = c.line;
         const FieldsAnswer answer = answer_request(fields);
         ASSERT_EQ(answer.refusals.size(), 1u) << c.line;
         EXPECT_EQ(refusal_code_name(answer.refusals[0].code), refusal_code_name(c.code)) << c.line;

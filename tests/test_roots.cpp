@@ -8,9 +8,10 @@
 #include "tests/engine_support.h"
 #include "tests/string_session.h"
 #include "tolmark/check_input.h"
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -192,10 +193,10 @@ TEST(Roots, ValuesTooLargeToHoldAreOutOfRangeNeverInfOrNan) {
 
 TEST(Roots, BatchJoinsTheRootsIntoTheResultText) {
     RequestFields fields;
-    fields.dimension = "2";
-    fields.operation = "Root";
-    fields.expression = "16v";
-    fields.power = "4";
+    fields[Field::dimension] = "2";
+    fields[Field::operation] = "Root";
+    fields[Field::expression] = "16v";
+    fields[Field::power] = "4";
     const FieldsAnswer answer = answer_request(fields);
     EXPECT_TRUE(answer.shown_lines.empty());
     EXPECT_EQ(answer.result,
@@ -336,10 +337,10 @@ TEST(PowerCheck, BatchReadsTheRequestsPower) {
         EXPECT_EQ(check.refusal ? refusal_text(check.refusal->code) : "", c.error);
 
         RequestFields fields;
-        fields.dimension = std::to_string(c.dim);
-        fields.operation = "Root";
-        fields.expression = c.expression;
-        fields.power = c.power_line;
+        fields[Field::dimension] = std::to_string(c.dim);
+        fields[Field::operation] = "Root";
+        fields[Field::expression] = c.expression;
+        fields[Field::power] = c.power_line;
         const FieldsAnswer answer = answer_request(fields);
         EXPECT_EQ(answer.refused, std::string(c.status) == "Bad") << answer.result;
     }

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "batch/batch.h"
-#include "batch/jsonl.h"
+#include "tolmark/jsonl.h"
+#include "tolmark/limits.h"
 #include "common/command_line.h"
 #include "tolmark/version.h"
 
@@ -23,7 +24,7 @@ struct JsonlSettings {
     bool on = false;
     std::string input;  // empty or "-": standard input
     unsigned long threads = 0;
-    unsigned long deadline_ms = 2000;
+    unsigned long deadline_ms = tolmark::limit(tolmark::Limit::deadline_ms);
     bool quiet = false;
     bool changed = false;  // any option of the streaming mode given
 };
@@ -67,7 +68,7 @@ std::optional<std::string> unreadable(int open_error, const struct stat* status)
 }
 
 int run_jsonl_mode(const JsonlSettings& settings) {
-    tolmark::JsonlOptions options;
+    tolmark::api::JsonlOptions options;
     options.threads = static_cast<unsigned>(settings.threads);
     options.deadline = std::chrono::milliseconds(settings.deadline_ms);
     std::ifstream file;
@@ -97,7 +98,7 @@ int run_jsonl_mode(const JsonlSettings& settings) {
     if (!settings.quiet && isatty(STDERR_FILENO) == 1)
         options.progress = &std::cerr;
     errno = 0;
-    const tolmark::JsonlOutcome outcome = tolmark::answer_jsonl(*in, std::cout, options);
+    const tolmark::api::JsonlOutcome outcome = tolmark::api::answer_jsonl(*in, std::cout, options);
     if (!outcome.written) {
         const int error = errno;
         std::cerr << "tolmark-batch: cannot write the answers"

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "web/openapi.h"
+#include "tolmark/api.h"
+#include "tolmark/limits.h"
 #include "web/web_assets.h"
-#include "web/web_evaluate.h"
 
 namespace tolmark {
 
@@ -38,6 +38,7 @@ constexpr std::string_view operations_path = "/api/v1/operations";
 constexpr std::string_view openapi_path = "/api/v1/openapi.json";
 // A chunked body past the limit is read and dropped, so that the client still gets its 413;
 // one that goes on much longer than that is cut off.
+constexpr std::size_t max_body_bytes = limit(Limit::body_bytes);
 constexpr std::size_t max_discarded_bytes = 16 * max_body_bytes;
 
 // One request, from its first line to its completion.
@@ -49,7 +50,7 @@ struct RequestContext {
     std::size_t body_bytes = 0;
     bool waiting_for_body = false;
     MHD_Connection* connection = nullptr;
-    std::optional<ApiReply> reply;  // set by a worker before the connection is resumed
+    std::optional<api::Reply> reply;  // set by a worker before the connection is resumed
     unsigned status = 0;
 };
 
@@ -229,8 +230,8 @@ struct WebServer::Impl {
 
     explicit Impl(WebServerOptions given) : options(std::move(given)) {
         if (!options.compute) {
-            options.compute = [](const RequestFields& fields, Deadline deadline) {
-                return answer_request(fields, deadline);
+            options.compute = [](const api::RequestFields& fields, Deadline deadline) {
+                return api::answer_request(fields, deadline);
             };
         }
         if (options.threads == 0)
@@ -253,7 +254,7 @@ struct WebServer::Impl {
     }
     MHD_Result respond_error(RequestContext& request, unsigned status, std::string_view message,
                              const std::vector<Header>& extra = {}) {
-        return respond_json(request, status, error_json(message), extra);
+        return respond_json(request, status, api::error_json(message), extra);
     }
 
     static MHD_Result on_request(void* self, MHD_Connection* connection, const char* url,
@@ -313,11 +314,11 @@ void WebServer::Impl::compute(RequestContext& request) {
     const Deadline deadline = Clock::now() + options.deadline;
     try {
         request.reply = request.path == evaluate_path
-                            ? evaluate_expressions(request.body, deadline)
-                            : calculate(request.body, options.compute, deadline);
+                            ? api::evaluate(request.body, deadline)
+                            : api::calculate(request.body, options.compute, deadline);
     } catch (const std::exception&) {
         // Only a fault of this program gets here; the client is not to blame.
-        request.reply = ApiReply{500, error_json("internal error")};
+        request.reply = api::Reply{500, api::error_json("internal error")};
     }
     MHD_resume_connection(request.connection);
 }
@@ -372,7 +373,7 @@ MHD_Result WebServer::Impl::first_call(RequestContext& request) {
             return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
                                  "method " + loggable(method) + " not allowed; use GET",
                                  {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
-        return respond_json(request, MHD_HTTP_OK, health_json());
+        return respond_json(request, MHD_HTTP_OK, api::health_json());
     }
     if (path == operations_path) {
         if (!get_or_head)
@@ -380,7 +381,7 @@ MHD_Result WebServer::Impl::first_call(RequestContext& request) {
                                  "method " + loggable(method) + " not allowed; use GET",
                                  {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
         // Built once: the tables do not change while the server runs.
-        static const std::string operations = operations_json(operation_table(), field_table);
+        static const std::string operations = api::operations_json(operation_table(), field_table);
         return respond_json(request, MHD_HTTP_OK, operations);
     }
     if (path == openapi_path) {
@@ -389,7 +390,7 @@ MHD_Result WebServer::Impl::first_call(RequestContext& request) {
                                  "method " + loggable(method) + " not allowed; use GET",
                                  {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
         static const std::string document =
-            openapi_json(operation_table(), field_table, all_refusal_codes);
+            api::openapi_json(operation_table(), field_table, all_refusal_codes);
         return respond_json(request, MHD_HTTP_OK, document);
     }
     const std::optional<WebAsset> asset = is_api_path(path) ? std::nullopt : find_web_asset(path);
@@ -422,7 +423,7 @@ MHD_Result WebServer::Impl::handle(MHD_Connection* connection, const char* url, 
         return first_call(*request);
     }
     if (request->reply) {
-        const ApiReply reply = std::move(*request->reply);
+        const api::Reply reply = std::move(*request->reply);
         request->reply.reset();
         return respond_json(*request, reply.status, reply.body);
     }

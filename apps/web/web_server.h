@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "web/web_api.h"
+#include "tolmark/api.h"
+#include "tolmark/limits.h"
 
 namespace tolmark {
 
@@ -16,10 +17,10 @@ struct WebServerOptions {
     std::uint16_t port = 8080;                 // 0 picks a free port
     unsigned threads = 0;                      // workers computing answers; 0: one per core
     std::size_t queue_capacity = 256;          // requests waiting for a worker
-    std::chrono::milliseconds deadline{2000};  // per computation
+    std::chrono::milliseconds deadline{limit(Limit::deadline_ms)};  // per computation
     unsigned idle_timeout_seconds = 30;        // a connection silent this long is closed
     unsigned max_connections = 1000;
-    Computation compute;      // empty: the engine's answer_request
+    api::Computation compute;      // empty: the engine's answer_request
     std::FILE* log = stderr;  // one line per request; nullptr for none
 };
 

@@ -39,6 +39,7 @@
 #include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
 #include "tolmark/export.h"
+#include "tolmark/limits.h"
 #include "tolmark/refusal.h"
 #include "tolmark/value.h"
 
@@ -73,7 +74,7 @@ enum class ExpressionErrorCode {
 };
 
 // The fixed text of a code; empty for engine_refusal, whose words are the refusal table's.
-TOLMARK_API std::string_view expression_error_text(ExpressionErrorCode code);
+TOLMARK_API std::string expression_error_text(ExpressionErrorCode code);
 
 // A stable snake_case name of the code for the API ("unknown_name").
 TOLMARK_API std::string_view expression_error_code_name(ExpressionErrorCode code);
@@ -118,9 +119,9 @@ struct ExpressionContext {
 };
 
 // The limits of one statement.
-constexpr int max_expression_depth = 256;
-constexpr size_t max_statement_bytes = 64 * 1024;
-constexpr int max_statement_terms = 10'000;
+constexpr int max_expression_depth = static_cast<int>(limit(Limit::expression_depth));
+constexpr size_t max_statement_bytes = limit(Limit::statement_bytes);
+constexpr int max_statement_terms = static_cast<int>(limit(Limit::statement_terms));
 
 // The functions' names, as written: root, roots, dot, cross, rotate, roticate.
 TOLMARK_API std::span<const std::string_view> expression_function_names();

@@ -36,6 +36,7 @@
 
 #include "tolmark/deadline.h"
 #include "tolmark/export.h"
+#include "tolmark/limits.h"
 #include "tolmark/refusal.h"
 #include "tolmark/term.h"
 
@@ -55,10 +56,10 @@ class TOLMARK_API Refused : public std::runtime_error {
 
 class TOLMARK_API Value {
   public:
-    static constexpr int max_dimension = 4;
+    static constexpr int max_dimension = static_cast<int>(limit(Limit::value_dimension));
     // The decimals of the calculator's results, and the most a double carries meaningfully.
     static constexpr int default_digits = 5;
-    static constexpr int max_digits = 15;
+    static constexpr int max_digits = static_cast<int>(limit(Limit::digits));
 
     // Zero in R1.
     Value() = default;

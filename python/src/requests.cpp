@@ -1,5 +1,5 @@
 // tolmark.calculate and tolmark.calculate_many: stateless requests by the API's eleven fields,
-// checked by the web API's own functions (without HTTP) and answered with its answer object.
+// read and answered by tolmark/api.h, as --jsonl reads and answers them.
 #include <pybind11/stl.h>
 
 #include <sys/stat.h>
@@ -20,12 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "batch/jsonl.h"
 #include "bindings.h"
-#include "tolmark/fields.h"
-#include "tolmark/refusal.h"
-#include "tolmark/request_fields.h"
-#include "web/web_api.h"
+#include "tolmark/api.h"
+#include "tolmark/api_json.h"
+#include "tolmark/jsonl.h"
 
 namespace tolmark::python {
 
@@ -53,18 +51,38 @@ std::string utf8_of(const py::handle& text) {
     return std::string(encoded);
 }
 
-// A request's fields, as the API reads an object of them: a dict's items in order, a value
-// that is no str refused as no string (a non-str key is named by its str()). Anything but a
-// dict is refused as the API refuses a body that is no object.
+// A dict's value as the JSON value it stands for: a str as a string, an int or a float as a
+// number, anything else as null, which is refused as no string.
+api::Json json_of(const py::handle& value) {
+    if (py::isinstance<py::str>(value))
+        return utf8_of(value);
+    if (PyBool_Check(value.ptr()) || !(PyLong_Check(value.ptr()) || PyFloat_Check(value.ptr())))
+        return nullptr;
+    if (PyFloat_Check(value.ptr()))
+        return PyFloat_AS_DOUBLE(value.ptr());
+    int overflow = 0;
+    const long long whole = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow == 0)
+        return whole;
+    // Too large for a JSON number here: its digits, which no field reads as a number; past
+    // the interpreter's limit of digits, null.
+    if (PyObject* digits = PyObject_Str(value.ptr()))
+        return utf8_of(py::reinterpret_steal<py::object>(digits));
+    PyErr_Clear();
+    return nullptr;
+}
+
+// A request's fields, as --jsonl reads an object of them: a dict's items in order, the
+// dimension as a str or a number, every other value a str. A non-str key is named by its
+// str(). Anything but a dict is refused as the API refuses a body that is no object.
 //
 // The items are taken as a list of their own first: str() of a key runs Python code, which
 // may change or empty the dict, and the list keeps every key and value alive until read.
-ParsedBody read_request(const py::handle& request) {
+api::ParsedBody read_request(const py::handle& request) {
     if (!py::isinstance<py::dict>(request))
-        return parse_request_object(nullptr);
+        return api::parse_request_object(nullptr);
     const py::object items = checked(PyDict_Items(request.ptr()));
-    ParsedBody parsed;
-    RequestFields fields;
+    api::Json object = api::Json::object();
     for (Py_ssize_t i = 0; i < PyList_GET_SIZE(items.ptr()); ++i) {
         // Each item is a tuple the list owns; nothing below changes the list.
         const py::handle item = PyList_GET_ITEM(items.ptr(), i);
@@ -72,14 +90,9 @@ ParsedBody read_request(const py::handle& request) {
         const py::handle value = PyTuple_GET_ITEM(item.ptr(), 1);
         const std::string name =
             py::isinstance<py::str>(key) ? utf8_of(key) : utf8_of(checked(PyObject_Str(key.ptr())));
-        const bool is_text = py::isinstance<py::str>(value);
-        const std::string text = is_text ? utf8_of(value) : std::string();
-        parsed.error = take_request_field(fields, name, is_text ? &text : nullptr);
-        if (!parsed.error.empty())
-            return parsed;
+        object[name] = json_of(value);
     }
-    parsed.fields = std::move(fields);
-    return parsed;
+    return api::parse_request_object(std::move(object), api::Numbers::taken);
 }
 
 // Text as the API writes it: bytes that are no UTF-8 become U+FFFD.
@@ -87,94 +100,48 @@ py::object python_text(const std::string& text) {
     return checked(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "replace"));
 }
 
-template <typename Item, typename Make>
-py::object python_list(const std::vector<Item>& items, Make make) {
-    py::object list = checked(PyList_New(Py_ssize_t(items.size())));
-    for (size_t i = 0; i < items.size(); ++i)
-        PyList_SET_ITEM(list.ptr(), Py_ssize_t(i), make(items[i]).release().ptr());
-    return list;
-}
-
-py::object python_texts(const std::vector<std::string>& texts) {
-    return python_list(texts, python_text);
-}
-
-py::object python_components(const std::vector<double>& components) {
-    return python_list(components, [](double x) { return checked(PyFloat_FromDouble(x)); });
-}
-
 // The keys of answer objects: the same few in every answer, so each is made once (under the
 // GIL) and kept to the end of the process.
-py::handle python_key(const char* key) {
+py::handle python_key(const std::string& key) {
     static auto* kept = new std::map<std::string, py::object, std::less<>>();
     auto found = kept->find(key);
     if (found == kept->end())
-        found = kept->emplace(key, checked(PyUnicode_InternFromString(key))).first;
+        found = kept->emplace(key, checked(PyUnicode_InternFromString(key.c_str()))).first;
     return found->second;
 }
 
-void set_item(const py::object& dict, const char* key, const py::object& value) {
-    if (PyDict_SetItem(dict.ptr(), python_key(key).ptr(), value.ptr()) != 0)
-        throw py::error_already_set();
-}
-
-// An answer with the texts made from it off the GIL: the batch answer line and each
-// refusal's message.
-struct Answered {
-    FieldsAnswer answer;
-    std::string line;
-    std::vector<std::string> refusal_messages;
-};
-
-Answered answered(const RequestFields& fields) {
-    Answered made{answer_request(fields), {}, {}};
-    made.line = answer_line(made.answer);
-    for (const Refusal& refusal : made.answer.refusals)
-        made.refusal_messages.push_back(plain_message(refusal));
-    return made;
-}
-
-py::object refusal_dicts(const Answered& made) {
-    py::object list = checked(PyList_New(0));
-    for (size_t i = 0; i < made.answer.refusals.size(); ++i) {
-        const Refusal& refusal = made.answer.refusals[i];
-        py::object entry = checked(PyDict_New());
-        set_item(entry, "code", python_text(std::string(refusal_code_name(refusal.code))));
-        set_item(entry, "field", python_text(std::string(field_info(refusal.field).name)));
-        set_item(entry, "message", python_text(made.refusal_messages[i]));
-        if (PyList_Append(list.ptr(), entry.ptr()) != 0)
-            throw py::error_already_set();
+// An answer object as Python objects, key for key and in its order.
+py::object python_of(const api::Json& json) {
+    using Type = api::Json::value_t;
+    switch (json.type()) {
+        case Type::boolean:
+            return py::bool_(json.get<bool>());
+        case Type::number_integer:
+            return checked(PyLong_FromLongLong(json.get<long long>()));
+        case Type::number_unsigned:
+            return checked(PyLong_FromUnsignedLongLong(json.get<unsigned long long>()));
+        case Type::number_float:
+            return checked(PyFloat_FromDouble(json.get<double>()));
+        case Type::string:
+            return python_text(json.get_ref<const std::string&>());
+        case Type::array: {
+            py::object list = checked(PyList_New(Py_ssize_t(json.size())));
+            Py_ssize_t i = 0;
+            for (const api::Json& item : json)
+                PyList_SET_ITEM(list.ptr(), i++, python_of(item).release().ptr());
+            return list;
+        }
+        case Type::object: {
+            py::object dict = checked(PyDict_New());
+            for (const auto& [key, item] : json.items()) {
+                if (PyDict_SetItem(dict.ptr(), python_key(key).ptr(), python_of(item).ptr()) != 0)
+                    throw py::error_already_set();
+            }
+            return dict;
+        }
+        default:
+            return py::none();
     }
-    return list;
-}
-
-py::object vectors_dict(const FieldsAnswer& answer) {
-    py::object dict = checked(PyDict_New());
-    for (const auto& [name, components] : answer.vectors)
-        set_item(dict, name.c_str(), python_components(components));
-    if (!answer.roots.empty())
-        set_item(dict, "roots", python_list(answer.roots, python_components));
-    return dict;
-}
-
-// The API's answer object (`answer_object`) made straight into Python objects, key for key
-// and in its order; the tests hold the two equal against the web edition's bodies.
-py::object answer_dict(const Answered& made) {
-    const FieldsAnswer& answer = made.answer;
-    py::object dict = checked(PyDict_New());
-    set_item(dict, "answer", python_text(made.line));
-    set_item(dict, "result", python_text(answer.result));
-    set_item(dict, "memory", python_text(answer.memory));
-    set_item(dict, "refused", py::bool_(answer.refused));
-    set_item(dict, "out_of_range", py::bool_(answer.out_of_range));
-    set_item(dict, "messages",
-             python_texts(answer.refused ? made.refusal_messages : answer.shown_lines));
-    set_item(dict, "lines", python_texts(answer.shown_lines));
-    set_item(dict, "refusals", refusal_dicts(made));
-    set_item(dict, "vectors", vectors_dict(answer));
-    if (answer.counter)
-        set_item(dict, "counter", checked(PyFloat_FromDouble(*answer.counter)));
-    return dict;
 }
 
 // Pauses Python's cycle collector while answers are built: they hold no cycles, and the
@@ -194,9 +161,7 @@ class CollectorPause {
 };
 
 py::object error_dict(const std::string& message) {
-    py::object out = checked(PyDict_New());
-    set_item(out, "error", python_text(message));
-    return out;
+    return python_of(api::Json{{"error", message}});
 }
 
 // Raises a Python exception with the reason as its message.
@@ -205,24 +170,29 @@ py::object error_dict(const std::string& message) {
     throw py::error_already_set();
 }
 
+// The answer object of well-formed fields, made without the GIL.
+api::Json answered(const api::RequestFields& fields) {
+    return api::answer_object(api::answer_request(fields));
+}
+
 py::object calculate_one(const py::handle& request) {
-    const ParsedBody parsed = read_request(request);
+    const api::ParsedBody parsed = read_request(request);
     if (!parsed.fields)
         raise_with(py::isinstance<py::dict>(request) ? PyExc_ValueError : PyExc_TypeError,
                    parsed.error);
-    std::optional<Answered> made;
+    api::Json made;
     {
         py::gil_scoped_release unlocked;
         made = answered(*parsed.fields);
     }
-    return answer_dict(*made);
+    return python_of(made);
 }
 
 // Answers the well-formed requests of [first, last) on `threads` threads, each taking the
 // next unanswered one. Runs without the GIL and touches no Python object.
-std::vector<Answered> answer_range(const std::vector<ParsedBody>& requests, size_t first,
+std::vector<api::Json> answer_range(const std::vector<api::ParsedBody>& requests, size_t first,
                                    size_t last, size_t threads) {
-    std::vector<Answered> answers(last - first);
+    std::vector<api::Json> answers(last - first);
     std::atomic<size_t> next{first};
     std::mutex failure_lock;
     std::exception_ptr failure;  // the first exception of any thread (out of memory)
@@ -258,7 +228,7 @@ constexpr size_t block_size = 4096;
 py::list calculate_many(const py::iterable& requests, std::optional<int> threads) {
     if (threads && *threads < 1)
         throw py::value_error("threads must be at least 1");
-    std::vector<ParsedBody> read;
+    std::vector<api::ParsedBody> read;
     for (const py::handle request : requests)
         read.push_back(read_request(request));
     const size_t wanted =
@@ -269,11 +239,11 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
     };
     const CollectorPause pause;
     py::list out(read.size());
-    std::future<std::vector<Answered>> coming;
+    std::future<std::vector<api::Json>> coming;
     if (!read.empty())
         coming = block(0);
     for (size_t first = 0; first < read.size(); first += block_size) {
-        std::vector<Answered> answers;
+        std::vector<api::Json> answers;
         {
             py::gil_scoped_release unlocked;
             answers = coming.get();
@@ -282,7 +252,7 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
             coming = block(first + block_size);
         for (size_t i = first; i < std::min(read.size(), first + block_size); ++i) {
             py::object entry =
-                read[i].fields ? answer_dict(answers[i - first]) : error_dict(read[i].error);
+                read[i].fields ? python_of(answers[i - first]) : error_dict(read[i].error);
             PyList_SET_ITEM(out.ptr(), Py_ssize_t(i), entry.release().ptr());
         }
     }
@@ -300,7 +270,7 @@ py::tuple answer_jsonl_file(const std::string& input, std::uint64_t offset, std:
         throw py::value_error("threads must be at least 1");
     if (first_line < 1)
         throw py::value_error("first_line must be at least 1");
-    JsonlOutcome outcome;
+    api::JsonlOutcome outcome;
     int error = 0;
     const std::string* failed_path = &input;
     {
@@ -320,12 +290,12 @@ py::tuple answer_jsonl_file(const std::string& input, std::uint64_t offset, std:
             if (!out.is_open()) {
                 error = errno != 0 ? errno : EACCES;
             } else {
-                JsonlOptions options;
+                api::JsonlOptions options;
                 options.threads = threads ? unsigned(*threads) : 0;
                 options.first_line = first_line;
                 options.line_limit = lines;
                 errno = 0;
-                outcome = answer_jsonl(in, out, options);
+                outcome = api::answer_jsonl(in, out, options);
                 out.close();
                 if (!outcome.written || out.fail())
                     error = errno != 0 ? errno : EIO;
@@ -346,12 +316,13 @@ void bind_requests(py::module_& module) {
     module.def("calculate", &calculate_one, py::arg("fields"), R"doc(
 Answers one stateless request given as a dict of the API's field names ("dimension",
 "operation", "operator", "operand", "expression", "power", "axis", "value", "degrees",
-"result", "memory"; missing ones are empty) and returns the API's answer object as a dict,
+"result", "memory"; missing ones are empty; each a str, the dimension a str or a number as
+in --jsonl) and returns the API's answer object as a dict,
 the body POST /api/v1/calculate answers with: "answer" (the batch edition's answer line),
 "result", "memory", "refused", "out_of_range", "messages", "lines", "refusals" (each
 {"code", "field", "message"}), "vectors", and "counter" when the Operator is a Counter.
 A request the API refuses as malformed raises ValueError with the API's reason (an unknown
-field, a value that is no string, a field of several lines or too many terms); anything but
+field, a value that is no string (or number, for the dimension), a field of several lines or too many terms); anything but
 a dict raises TypeError.
 )doc");
     module.def("calculate_many", &calculate_many, py::arg("requests"),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tolmark/edition.h"
+#include "tolmark/limits.h"
 #include "tolmark/operation.h"
 #include "tolmark/refusal.h"
 #include "tolmark/term.h"
@@ -16,7 +17,7 @@
 namespace tolmark {
 
 // The highest dimension the batch edition (and the API) serves.
-constexpr int batch_top_dimension = 3;
+constexpr int batch_top_dimension = static_cast<int>(limit(Limit::request_dimension));
 
 // A dimension line: one digit from 1 to `top`.
 std::optional<int> read_dimension(std::string_view line, int top);

@@ -1,6 +1,8 @@
 // The expression's own error texts; what the value layer refuses keeps the refusal table's
 // code and words.
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,11 +14,13 @@ namespace {
 
 using Code = ExpressionErrorCode;
 
-// One row per code, in the enum's order: its name for the API and its text.
+// One row per code, in the enum's order: its name for the API and its text. A text that names
+// a limit has "{}" where the limit's number goes.
 struct ErrorRow {
     Code code;
     std::string_view name;
     std::string_view text;
+    std::optional<Limit> limit = std::nullopt;
 };
 constexpr std::array<ErrorRow, 23> error_rows = {{
     {Code::engine_refusal, "engine_refusal", ""},  // the refusal table's words
@@ -38,12 +42,14 @@ constexpr std::array<ErrorRow, 23> error_rows = {{
     {Code::roots_not_alone, "roots_not_alone", "roots() must be a whole statement"},
     {Code::name_reads_as_term, "name_reads_as_term", "a name may not read as a term"},
     {Code::reserved_name, "reserved_name", "a function name or ans cannot be assigned"},
-    {Code::too_deep, "too_deep", "nesting deeper than 256"},
-    {Code::too_long, "too_long", "statement longer than 64 KiB"},
-    {Code::too_many_terms, "too_many_terms", "more than 10000 terms in a statement"},
+    {Code::too_deep, "too_deep", "nesting deeper than {}", Limit::expression_depth},
+    {Code::too_long, "too_long", "statement longer than {} KiB", Limit::statement_bytes},
+    {Code::too_many_terms, "too_many_terms", "more than {} terms in a statement",
+     Limit::statement_terms},
     {Code::timed_out, "timed_out", "time limit reached"},
-    {Code::bad_dimension, "bad_dimension", "the dimension must be 1 to 4"},
-    {Code::bad_digits, "bad_digits", "the digits must be 1 to 15"},
+    {Code::bad_dimension, "bad_dimension", "the dimension must be 1 to {}",
+     Limit::value_dimension},
+    {Code::bad_digits, "bad_digits", "the digits must be 1 to {}", Limit::digits},
 }};
 
 constexpr bool in_enum_order() {
@@ -57,8 +63,15 @@ static_assert(in_enum_order(), "one row per code, in the enum's order");
 
 }  // namespace
 
-std::string_view expression_error_text(ExpressionErrorCode code) {
-    return error_rows[static_cast<size_t>(code)].text;
+std::string expression_error_text(ExpressionErrorCode code) {
+    const ErrorRow& row = error_rows[static_cast<size_t>(code)];
+    std::string text(row.text);
+    if (row.limit) {
+        const std::int64_t number = *row.limit == Limit::statement_bytes ? limit(*row.limit) / 1024
+                                                                          : limit(*row.limit);
+        text.replace(text.find("{}"), 2, std::to_string(number));
+    }
+    return text;
 }
 
 std::string_view expression_error_code_name(ExpressionErrorCode code) {
@@ -70,7 +83,7 @@ namespace detail {
 void fail_at(ExpressionErrorCode code, int column, std::string_view detail) {
     ExpressionError error;
     error.code = code;
-    error.message = std::string(expression_error_text(code));
+    error.message = expression_error_text(code);
     if (!detail.empty())
         error.message.append(": ").append(detail);
     error.column = column;

@@ -41,7 +41,7 @@ std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& 
             dimension_served ? ExpressionErrorCode::bad_digits : ExpressionErrorCode::bad_dimension;
         StatementResult refused;
         refused.error =
-            ExpressionError{code, std::nullopt, std::string(expression_error_text(code)), 1, 1};
+            ExpressionError{code, std::nullopt, expression_error_text(code), 1, 1};
         results.push_back(std::move(refused));
         return results;
     }

@@ -9,13 +9,14 @@
 #include "notation/number_text.h"
 #include "operations/cube_root.h"
 #include "operations/shown.h"
+#include "tolmark/limits.h"
 
 namespace tolmark {
 
 namespace {
 
 // Up to ten roots are shown, one slot each; the power limit matches.
-constexpr int max_power = 10;
+constexpr int max_power = static_cast<int>(limit(Limit::root_power));
 
 // A digits-only text as a number; one too long for an int saturates, which is out of range
 // all the same.

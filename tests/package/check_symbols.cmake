@@ -1,5 +1,5 @@
 # Every symbol that a library defines is the project's own, in namespace tolmark, or one the
-# toolchain or a template library (the standard library, Eigen) puts there. A declaration of
+# toolchain or a template library (the standard library, Eigen, nlohmann-json) puts there. A declaration of
 # the project's outside the namespace, even a file-local one, fails with its demangled name.
 # Usage: cmake -DLIBRARY=PATH [-DNM=nm] [-DCXXFILT=c++filt] -P check_symbols.cmake
 if(NOT NM)
@@ -17,7 +17,7 @@ endif()
 # A mangled name starts with its scope once the prefixes for special names (vtables, typeinfo,
 # guard variables, thunks), internal linkage, nesting and qualifiers are read past.
 set(special "(T[VIST]|TH|TW|GV|GR|Th[n]?[0-9]+_|Tv[n]?[0-9]+_[n]?[0-9]+_)")
-set(ours_or_library "(7tolmark|St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx|10__cxxabiv1|5Eigen)")
+set(ours_or_library "(7tolmark|St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx|10__cxxabiv1|5Eigen|8nlohmann)")
 set(allowed_mangled "^_Z${special}*Z?(N[rVK]*[RO]?)?L?${ours_or_library}")
 # The typeinfo of a function type or a pointer to one (std::function asks for it) declares
 # nothing; its parts are checked where they are defined.

@@ -62,7 +62,9 @@ def test_roots_and_memory_come_back():
 # Malformed requests, each with the API's reason for refusing the same body.
 MALFORMED = [
     ({"dimension": "2", "colour": "red"}, ValueError, 'unknown field "colour"'),
-    ({"dimension": 2}, ValueError, 'field "dimension" must be a string'),
+    ({"dimension": [2]}, ValueError, 'field "dimension" must be a string'),
+    ({"dimension": True}, ValueError, 'field "dimension" must be a string'),
+    ({"operand": 2}, ValueError, 'field "operand" must be a string'),
     ({"dimension": ["2"]}, ValueError, 'field "dimension" must be a string'),
     ({"operand": "1^\n2^"}, ValueError, 'field "operand" must be a single line'),
     ({"operand": "1^ " * 2001}, ValueError, 'field "operand" has more than 2000 terms'),
@@ -152,6 +154,18 @@ def test_text_that_is_no_utf8_is_refused_not_raised():
     answer = tolmark.calculate({"dimension": "1", "operation": "+", "operator": "\ud800",
                                 "operand": "1^"})
     assert answer["refusals"][0]["code"] == "stray_character"
+
+
+def test_the_dimension_may_be_a_number_as_in_jsonl():
+    fields = {"operation": "+", "operator": "1^ 2i^", "operand": "3iv"}
+    assert tolmark.calculate({"dimension": 2, **fields}) == \
+        tolmark.calculate({"dimension": "2", **fields})
+    # Read as the number's own text, so that what is no dimension line is refused as such.
+    for number in (2.0, 7, -1, 10**30):
+        answer = tolmark.calculate({"dimension": number, **fields})
+        assert answer["refusals"][0]["code"] == "invalid_dimension", number
+    assert tolmark.calculate_many([{"dimension": 1, "operation": "+", "operator": "1^",
+                                    "operand": "1^"}])[0]["result"] == "2^"
 
 
 def test_calculate_many_equals_calculate_request_by_request():

@@ -12,14 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "batch/jsonl.h"
+#include "tolmark/jsonl.h"
 #include "tests/web/requests.h"
-#include "web/web_api.h"
+#include "tolmark/api.h"
+#include "tolmark/limits.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 using namespace test_requests;
 
 namespace {
+
+constexpr size_t max_body_bytes = limit(Limit::body_bytes);
 
 using nlohmann::json;
 
@@ -64,7 +68,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string api_body(const std::string& body) {
-    const ApiReply reply = calculate(
+    const Reply reply = calculate(
         body, [](const RequestFields& fields, Deadline deadline) {
             return answer_request(fields, deadline);
         },
@@ -272,7 +276,7 @@ TEST(Jsonl, AnUnknownNameIsCutBetweenCharacters) {
         const json error = json::parse(
             answer_jsonl_line(body, 1, std::chrono::seconds(2), answered));
         EXPECT_EQ(error.at("error"), "unknown field \"" + shown + "\"");
-        const ApiReply reply = calculate(
+        const Reply reply = calculate(
             body, [](const RequestFields& fields, Deadline) { return answer_request(fields); },
             std::chrono::steady_clock::now() + std::chrono::minutes(1));
         EXPECT_EQ(reply.status, 400);

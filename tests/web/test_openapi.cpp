@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "tolmark/version.h"
-#include "web/openapi.h"
+#include "tolmark/api.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 

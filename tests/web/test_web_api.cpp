@@ -12,11 +12,17 @@
 #include <vector>
 
 #include "tests/web/requests.h"
-#include "web/web_api.h"
+#include "tolmark/api.h"
+#include "tolmark/api_json.h"
+#include "tolmark/limits.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
+
+constexpr size_t max_body_bytes = limit(Limit::body_bytes);
+constexpr size_t max_terms_per_field = limit(Limit::field_terms);
 
 using namespace test_requests;
 
@@ -33,7 +39,7 @@ Deadline in_a_minute() {
 // The API's answer to the lines, printed as the batch edition prints: the shown lines, then
 // the answer line.
 std::string printed_by_api(const std::vector<std::string>& lines) {
-    const ApiReply reply = calculate(body_of(lines), engine, in_a_minute());
+    const Reply reply = calculate(body_of(lines), engine, in_a_minute());
     EXPECT_EQ(reply.status, 200) << reply.body;
     const json answer = json::parse(reply.body);
     std::string printed;
@@ -106,7 +112,7 @@ TEST(WebApi, AnswersAsTheBatchEditionForRandomRequests) {
 }
 
 TEST(WebApi, AnswerCarriesResultMemoryAndVectors) {
-    const ApiReply reply = calculate(
+    const Reply reply = calculate(
         R"({"dimension":"2","operation":"+","operator":"1^","operand":"2iv","memory":"5^"})",
         engine, in_a_minute());
     ASSERT_EQ(reply.status, 200);
@@ -136,7 +142,7 @@ TEST(WebApi, RootsAreGivenAsVectors) {
 
 TEST(WebApi, LinesAnOperationShowsAreItsMessages) {
     // Rotication in R2 shows a trace line before its answer.
-    const ApiReply reply =
+    const Reply reply =
         calculate(R"({"dimension":"2","operation":"Rotication","value":"2i^","degrees":"90^"})",
                   engine, in_a_minute());
     const json answer = json::parse(reply.body);
@@ -167,7 +173,7 @@ TEST(WebApi, EachRefusalNamesItsField) {
         {R"({"dimension":"2","operation":"Mc","result":"1^","memory":"1^ 2ij^"})", {"memory"}},
     };
     for (const Case& c : cases) {
-        const ApiReply reply = calculate(c.body, engine, in_a_minute());
+        const Reply reply = calculate(c.body, engine, in_a_minute());
         ASSERT_EQ(reply.status, 200) << c.body;
         const json answer = json::parse(reply.body);
         EXPECT_TRUE(answer["refused"].get<bool>()) << c.body;
@@ -211,7 +217,7 @@ TEST(WebApi, RefusesBodiesThatAreNotRequests) {
         {std::string(max_body_bytes + 1, ' '), 413, "larger than 65536 bytes"},
     };
     for (const Case& c : cases) {
-        const ApiReply reply = calculate(c.body, engine, in_a_minute());
+        const Reply reply = calculate(c.body, engine, in_a_minute());
         EXPECT_EQ(reply.status, c.status) << c.body.substr(0, 80);
         const json error = json::parse(reply.body);
         EXPECT_NE(error.at("error").get<std::string>().find(c.error), std::string::npos)
@@ -226,7 +232,7 @@ TEST(WebApi, AcceptsRequestsAtTheLimits) {
     std::string body =
         R"({"dimension":"1","operation":"+","operator":"1^","operand":")" + terms + "\"}";
     body.resize(max_body_bytes, ' ');  // JSON allows blanks after the document
-    const ApiReply reply = calculate(body, engine, in_a_minute());
+    const Reply reply = calculate(body, engine, in_a_minute());
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(json::parse(reply.body)["result"], "2001^");
     // A missing field is an empty line.
@@ -245,7 +251,7 @@ TEST(WebApi, TermsJoinedByPlusSignsCountTowardsTheLimit) {
     const std::string body = R"({"dimension":"3","operation":"*","operator":")" + operator_terms +
                              R"(","operand":")" + operand_terms + "\"}";
     ASSERT_LE(body.size(), max_body_bytes);
-    const ApiReply reply = calculate(body, engine, in_a_minute());
+    const Reply reply = calculate(body, engine, in_a_minute());
     EXPECT_EQ(reply.status, 400);
     EXPECT_EQ(json::parse(reply.body)["error"], "field \"operator\" has more than 2000 terms");
     for (const char* joined : {"(1^)", "1^+", "(1^),"}) {
@@ -276,7 +282,7 @@ TEST(WebApi, AnOutOfRangeResultIsFlaggedAndHasNoVector) {
          {"operand"}},
     };
     for (const Case& c : cases) {
-        const ApiReply reply = calculate(c.body, engine, in_a_minute());
+        const Reply reply = calculate(c.body, engine, in_a_minute());
         ASSERT_EQ(reply.status, 200) << c.body;
         const json answer = json::parse(reply.body);
         EXPECT_FALSE(answer["refused"].get<bool>()) << c.body;
@@ -286,7 +292,7 @@ TEST(WebApi, AnOutOfRangeResultIsFlaggedAndHasNoVector) {
             given.push_back(name);
         EXPECT_EQ(given, c.vectors) << reply.body;
     }
-    const ApiReply fine = calculate(R"({"dimension":"2","operation":"*","operator":"1e307^",)"
+    const Reply fine = calculate(R"({"dimension":"2","operation":"*","operator":"1e307^",)"
                                     R"("operand":"10^"})",
                                     engine, in_a_minute());
     EXPECT_FALSE(json::parse(fine.body)["out_of_range"].get<bool>()) << fine.body;
@@ -297,14 +303,14 @@ TEST(WebApi, ACounterOperatorIsGivenAsACounter) {
     for (const char* operation : {"*", "/"}) {
         const json request = {
             {"dimension", "2"}, {"operation", operation}, {"operator", "6"}, {"operand", "3^ 2iv"}};
-        const ApiReply reply = calculate(request.dump(), engine, in_a_minute());
+        const Reply reply = calculate(request.dump(), engine, in_a_minute());
         ASSERT_EQ(reply.status, 200);
         const json answer = json::parse(reply.body);
         EXPECT_EQ(answer["counter"], 6.0) << reply.body;
         EXPECT_FALSE(answer["vectors"].contains("operator")) << reply.body;
         EXPECT_EQ(answer["vectors"]["operand"], json({3.0, -2.0}));
     }
-    const ApiReply value =
+    const Reply value =
         calculate(R"({"dimension":"2","operation":"*","operator":"6^","operand":"1^"})", engine,
                   in_a_minute());
     const json answer = json::parse(value.body);
@@ -374,7 +380,7 @@ TEST(WebApi, AComputationPastItsDeadlineIsNotAnswered) {
     };
     const auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
     for (const Computation* compute : {&gives_up, &late}) {
-        const ApiReply reply = calculate(body, *compute, soon);
+        const Reply reply = calculate(body, *compute, soon);
         EXPECT_EQ(reply.status, 503);
         EXPECT_TRUE(json::parse(reply.body).contains("error"));
     }
@@ -391,7 +397,7 @@ static_assert(std::is_same_v<decltype(Refusal::field), Field>);
 // A refused answer can be sent back as it came: its result is empty (the answer line keeps the
 // text), its memory the memory sent, and every message a single clean line.
 TEST(WebApi, ARefusedAnswerCanBeSentBack) {
-    const ApiReply reply =
+    const Reply reply =
         calculate(R"({"dimension":"2","operation":"plus","memory":"3^"})", engine, in_a_minute());
     ASSERT_EQ(reply.status, 200) << reply.body;
     const json answer = json::parse(reply.body);
@@ -406,13 +412,13 @@ TEST(WebApi, ARefusedAnswerCanBeSentBack) {
     json back = {{"dimension", "2"}, {"operation", "M+"}};
     back["result"] = answer["result"];
     back["memory"] = answer["memory"];
-    const ApiReply again = calculate(back.dump(), engine, in_a_minute());
+    const Reply again = calculate(back.dump(), engine, in_a_minute());
     ASSERT_EQ(again.status, 200) << again.body;
     EXPECT_FALSE(json::parse(again.body)["refused"].get<bool>()) << again.body;
 }
 
 TEST(WebApi, RefusalsCarryTheirCodeAndACleanMessage) {
-    const ApiReply reply = calculate(
+    const Reply reply = calculate(
         R"({"dimension":"3","operation":"Rotation","axis":"0^","value":"1e400^","degrees":"90|"})",
         engine, in_a_minute());
     ASSERT_EQ(reply.status, 200) << reply.body;

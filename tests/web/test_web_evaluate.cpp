@@ -4,9 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "web/web_evaluate.h"
+#include "tolmark/api.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
 
@@ -15,7 +16,7 @@ using nlohmann::json;
 const Deadline far_away = std::chrono::steady_clock::now() + std::chrono::hours(1);
 
 json answer_of(const json& body, int status = 200) {
-    const ApiReply reply = evaluate_expressions(body.dump(), far_away);
+    const Reply reply = api::evaluate(body.dump(), far_away);
     EXPECT_EQ(reply.status, status) << reply.body;
     return json::parse(reply.body);
 }
@@ -107,14 +108,14 @@ TEST(WebEvaluate, BodiesThatAreRefused) {
              {R"({"expression":"x","dimension":"1","ans":[1e400]})", 400, "out of range"},
              {oversized, 413, "larger than"},
          }) {
-        const ApiReply reply = evaluate_expressions(c.body, far_away);
+        const Reply reply = api::evaluate(c.body, far_away);
         EXPECT_EQ(reply.status, c.status) << c.body.substr(0, 80);
         EXPECT_NE(reply.body.find(c.reason), std::string::npos) << reply.body;
     }
 }
 
 TEST(WebEvaluate, PastTheDeadlineIsUnavailable) {
-    const ApiReply reply = evaluate_expressions(R"({"expression":"1^ + 1^","dimension":"1"})",
+    const Reply reply = api::evaluate(R"({"expression":"1^ + 1^","dimension":"1"})",
                                                 std::chrono::steady_clock::now());
     EXPECT_EQ(reply.status, 503);
 }

@@ -12,14 +12,17 @@
 
 #include "tests/web/http_client.h"
 #include "tolmark/version.h"
-#include "web/openapi.h"
-#include "web/web_api.h"
+#include "tolmark/api.h"
+#include "tolmark/limits.h"
 #include "web/web_assets.h"
 #include "web/web_server.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
+
+constexpr size_t max_body_bytes = limit(Limit::body_bytes);
 
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -337,7 +340,7 @@ TEST(WebServer, AComputationPastTheDeadlineIsRefusedAndItsWorkerFreedAtOnce) {
     options.threads = 1;  // the next request needs the very worker the slow one had
     // Slow on purpose for one operation; checks the deadline as the engine does.
     options.compute = [](const RequestFields& fields, Deadline deadline) {
-        if (fields.operation != "slow")
+        if (fields[Field::operation] != "slow")
             return answer_request(fields, deadline);
         FieldsAnswer answer;
         while (!deadline.passed())

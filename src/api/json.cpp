@@ -1,35 +1,40 @@
-#include "web/web_api.h"
-
+// The API's JSON: request objects read, answer objects written, the small documents of the
+// routes, and the calculate route itself.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "tolmark/api.h"
+#include "tolmark/api_json.h"
 #include "tolmark/fields.h"
+#include "tolmark/limits.h"
 #include "tolmark/operations.h"
 #include "tolmark/term.h"
 #include "tolmark/version.h"
 
-namespace tolmark {
+namespace tolmark::api {
 
-using Json = nlohmann::ordered_json;
-
-namespace {
-
-std::string* field_by_name(RequestFields& fields, std::string_view name) {
-    std::string* const slots[field_count] = {
-        &fields.dimension,  &fields.operation, &fields.operator_text, &fields.operand,
-        &fields.expression, &fields.power,     &fields.axis,          &fields.value,
-        &fields.degrees,    &fields.result,    &fields.memory,
-    };
-    for (const FieldInfo& info : field_table) {
-        if (name == info.name)
-            return slots[static_cast<int>(info.field)];
-    }
-    return nullptr;
-}
+constexpr std::size_t max_body_bytes = limit(Limit::body_bytes);
+constexpr std::size_t max_terms_per_field = limit(Limit::field_terms);
 
 // Never throws: text the engine echoes back is written out whatever its bytes.
 std::string dump(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+std::string* field_by_name(RequestFields& fields, std::string_view name) {
+    for (const FieldInfo& info : field_table) {
+        if (name == info.name)
+            return &fields[info.field];
+    }
+    return nullptr;
+}
+
+// A field that may come as a JSON number where numbers are taken: the dimension, read as the
+// number's own text, so that 2 and "2" are one request and 2.5 is refused as "2.5" is.
+bool takes_number(std::string_view name) {
+    return name == field_info(Field::dimension).name;
 }
 
 // The length of the UTF-8 character at the start of `text`, or 0 when its bytes are none: a
@@ -82,12 +87,12 @@ std::string quoted_name(std::string_view name) {
 }
 
 // What a field must hold beyond being a string: one line, and not too many terms.
-std::string field_problem(const std::string& name, const std::string& value) {
+std::string field_problem(std::string_view name, const std::string& value) {
+    const std::string quoted = "field \"" + std::string(name) + "\"";
     if (value.find_first_of("\r\n") != std::string::npos)
-        return "field \"" + name + "\" must be a single line";
+        return quoted + " must be a single line";
     if (count_terms(value) > max_terms_per_field)
-        return "field \"" + name + "\" has more than " + std::to_string(max_terms_per_field) +
-               " terms";
+        return quoted + " has more than " + std::to_string(max_terms_per_field) + " terms";
     return "";
 }
 
@@ -109,25 +114,27 @@ ParsedBody parse_calculate_body(std::string_view body) {
     return parse_request_object(json);
 }
 
-std::string take_request_field(RequestFields& fields, const std::string& name,
+std::string take_request_field(RequestFields& fields, std::string_view name,
                                const std::string* text) {
     std::string* slot = field_by_name(fields, name);
     if (slot == nullptr)
         return "unknown field " + quoted_name(name);
     if (text == nullptr)
-        return "field \"" + name + "\" must be a string";
+        return "field \"" + std::string(name) + "\" must be a string";
     *slot = *text;
     return field_problem(name, *slot);
 }
 
-ParsedBody parse_request_object(const Json& json) {
+ParsedBody parse_request_object(Json json, Numbers numbers) {
     ParsedBody parsed;
     if (!json.is_object()) {
         parsed.error = "the body must be a JSON object of request fields";
         return parsed;
     }
     RequestFields fields;
-    for (const auto& [name, value] : json.items()) {
+    for (auto& [name, value] : json.items()) {
+        if (numbers == Numbers::taken && value.is_number() && takes_number(name))
+            value = value.dump();
         const auto* text = value.get_ptr<const std::string*>();
         parsed.error = take_request_field(fields, name, text);
         if (!parsed.error.empty())
@@ -204,7 +211,10 @@ std::string operations_json(std::span<const OperationInfo> operations,
     Json listed = Json::array();
     for (const OperationInfo& info : operations)
         listed.push_back(operation_json(info, fields));
-    return dump(Json{{"operations", listed}});
+    Json limits = Json::object();
+    for (const LimitInfo& info : limit_table)
+        limits[std::string(info.name)] = info.value;
+    return dump(Json{{"operations", listed}, {"limits", limits}});
 }
 
 std::string error_json(std::string_view message) {
@@ -215,7 +225,7 @@ std::string health_json() {
     return dump(Json{{"status", "ok"}, {"version", std::string(version)}});
 }
 
-ApiReply calculate(std::string_view body, const Computation& compute, Deadline deadline) {
+Reply calculate(std::string_view body, const Computation& compute, Deadline deadline) {
     if (body.size() > max_body_bytes)
         return {413,
                 error_json("the body is larger than " + std::to_string(max_body_bytes) + " bytes")};
@@ -230,4 +240,4 @@ ApiReply calculate(std::string_view body, const Computation& compute, Deadline d
     return {200, answer_json(answer)};
 }
 
-}  // namespace tolmark
+}  // namespace tolmark::api

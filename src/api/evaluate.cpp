@@ -1,27 +1,26 @@
-#include "web/web_evaluate.h"
-
+// POST /api/v1/evaluate: a body of expressions in, their results out.
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "tolmark/api.h"
+#include "tolmark/api_json.h"
 #include "tolmark/expression.h"
 #include "tolmark/fields.h"
+#include "tolmark/limits.h"
 #include "tolmark/refusal.h"
 #include "tolmark/value.h"
 
-namespace tolmark {
+namespace tolmark::api {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The highest dimension the web edition serves, as /api/v1/calculate.
-constexpr int top_web_dimension = 3;
-
-std::string dump(const Json& json) {
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+// The highest dimension the API serves, as calculate.
+constexpr int top_web_dimension = static_cast<int>(limit(Limit::request_dimension));
+constexpr std::size_t max_body_bytes = limit(Limit::body_bytes);
 
 Json signed_components(const ComponentVector& vector, int dim) {
     Json values = Json::array();
@@ -211,7 +210,7 @@ Json refused_dimension_answer(const std::string& sent) {
 
 }  // namespace
 
-ApiReply evaluate_expressions(std::string_view body, Deadline deadline) {
+Reply evaluate(std::string_view body, Deadline deadline) {
     if (body.size() > max_body_bytes)
         return {413,
                 error_json("the body is larger than " + std::to_string(max_body_bytes) + " bytes")};
@@ -237,4 +236,4 @@ ApiReply evaluate_expressions(std::string_view body, Deadline deadline) {
     return {200, dump(outcome.json)};
 }
 
-}  // namespace tolmark
+}  // namespace tolmark::api

@@ -1,4 +1,5 @@
-#include "batch/jsonl.h"
+// JSON Lines: one request object per line in, one answer object per line out, in order.
+#include "tolmark/jsonl.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,24 +13,22 @@
 #include <variant>
 #include <vector>
 
-#include "tolmark/request_fields.h"
-#include "web/web_api.h"
+#include "tolmark/api.h"
+#include "tolmark/api_json.h"
+#include "tolmark/limits.h"
 
-namespace tolmark {
+namespace tolmark::api {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t max_body_bytes = limit(Limit::body_bytes);
 
 // Lines read, answered and written together per worker, and the bytes of the lines a window
 // holds at most: memory stays bounded by them, however long the lines.
 constexpr std::size_t lines_per_worker = 2048;
 constexpr std::size_t window_bytes = 32 * 1024 * 1024;
-
-std::string dump(const Json& json) {
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 // `id_text` is the id's JSON text, or empty when there is none to echo.
 std::string error_line(std::uint64_t number, std::string_view error, std::string_view id_text) {
@@ -44,13 +43,6 @@ std::string error_line(std::uint64_t number, std::string_view error, std::string
 std::string too_long_error(std::uint64_t number) {
     return error_line(number, "the line is longer than " + std::to_string(max_body_bytes) + " bytes",
                       {});
-}
-
-// A dimension may come as a number; the checks read it as the text it is written as.
-void dimension_as_text(Json& object) {
-    const auto found = object.find("dimension");
-    if (found != object.end() && found->is_number())
-        *found = found->dump();
 }
 
 // ---- The id as written --------------------------------------------------------------------
@@ -195,8 +187,7 @@ std::string answer_jsonl_line(std::string_view line, std::uint64_t number,
             id = dump(*found);
         object.erase(found);
     }
-    dimension_as_text(object);
-    const ParsedBody parsed = parse_request_object(object);
+    const ParsedBody parsed = parse_request_object(std::move(object), Numbers::taken);
     if (!parsed.fields)
         return error_line(number, parsed.error, id);
     const FieldsAnswer answer = answer_request(*parsed.fields, Clock::now() + deadline);
@@ -374,4 +365,4 @@ int run_jsonl(std::istream& in, std::ostream& out, const JsonlOptions& options) 
     return answer_jsonl(in, out, options).exit_status();
 }
 
-}  // namespace tolmark
+}  // namespace tolmark::api

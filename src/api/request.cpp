@@ -1,4 +1,4 @@
-#include "tolmark/request_fields.h"
+#include "tolmark/api.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -9,7 +9,7 @@
 #include "tolmark/engine.h"
 #include "tolmark/operations.h"
 
-namespace tolmark {
+namespace tolmark::api {
 
 namespace {
 
@@ -29,17 +29,17 @@ class RequestCheck {
 
     // The first stage; true when the second may run.
     bool check_request() {
-        const auto dimension = read_dimension(fields_.dimension, batch_top_dimension);
+        const auto dimension = read_dimension(fields_[Field::dimension], batch_top_dimension);
         if (dimension)
             session.dimension = *dimension;
         else
             fail(RefusalCode::invalid_dimension, Field::dimension);
-        info_ = find_operation(fields_.operation);
+        info_ = find_operation(fields_[Field::operation]);
         const bool known = info_ && info_->offered_in(Edition::batch);
         if (info_)
-            fail(memory_add_refusal(info_->operation, fields_.result));
+            fail(memory_add_refusal(info_->operation, fields_[Field::result]));
         if (!known) {
-            const std::string name = info_ ? std::string(info_->name) : fields_.operation;
+            const std::string name = info_ ? std::string(info_->name) : fields_[Field::operation];
             fail(RefusalCode::invalid_operation, Field::operation, name);
         }
         // The dimension each operation needs is judged only on a dimension that was read.
@@ -121,8 +121,8 @@ class RequestCheck {
     }
 
     void check_operator_and_operand() {
-        const std::string& operator_line = fields_.operator_text;
-        const std::string& operand_line = fields_.operand;
+        const std::string& operator_line = fields_[Field::operator_terms];
+        const std::string& operand_line = fields_[Field::operand];
         if (inputs() == Inputs::operator_and_operand) {
             if (operator_line.empty()) {
                 fail(RefusalCode::missing_operator, Field::operator_terms);
@@ -142,7 +142,7 @@ class RequestCheck {
     }
 
     void check_expression_and_power() {
-        const std::string& expression = fields_.expression;
+        const std::string& expression = fields_[Field::expression];
         if (inputs() == Inputs::expression_and_power) {
             if (expression.empty()) {
                 fail(RefusalCode::missing_expression, Field::expression, expression);
@@ -153,22 +153,22 @@ class RequestCheck {
             // passed.
             if (!failed()) {
                 const PowerCheck power =
-                    check_power(fields_.power, request.expression, session.dimension);
+                    check_power(fields_[Field::power], request.expression, session.dimension);
                 fail(power.refusal);
                 request.power = power.power;
             }
         } else if (inputs() != Inputs::none) {
             refuse_unneeded(RefusalCode::expression_and_power_not_required,
-                            {Field::expression, Field::power}, {&expression, &fields_.power});
+                            {Field::expression, Field::power}, {&expression, &fields_[Field::power]});
         }
     }
 
     void check_rotation() {
-        const std::string& value = fields_.value;
+        const std::string& value = fields_[Field::value];
         if (inputs() == Inputs::axis_value_and_degrees) {
-            const std::string axis = fields_.axis.empty()
+            const std::string axis = fields_[Field::axis].empty()
                                          ? default_axis(session.dimension, Edition::batch)
-                                         : fields_.axis;
+                                         : fields_[Field::axis];
             if (auto terms = field_terms(axis, Field::axis)) {
                 request.axis = *terms;
                 fail(axis_refusal(request.axis, request.operation, session.dimension,
@@ -183,12 +183,12 @@ class RequestCheck {
         } else if (inputs() != Inputs::none) {
             refuse_unneeded(RefusalCode::rotation_inputs_not_required,
                             {Field::axis, Field::value, Field::degrees},
-                            {&fields_.axis, &value, &fields_.degrees});
+                            {&fields_[Field::axis], &value, &fields_[Field::degrees]});
         }
     }
 
     void check_degrees_field() {
-        const std::string& degrees = fields_.degrees;
+        const std::string& degrees = fields_[Field::degrees];
         if (degrees.empty())
             return fail(RefusalCode::missing_degrees, Field::degrees, degrees);
         const DegreesCheck check = check_degrees(degrees, Edition::batch);
@@ -200,9 +200,9 @@ class RequestCheck {
     void check_memory() {
         if (inputs() != Inputs::none)
             return;
-        if (auto terms = field_terms(fields_.result, Field::result))
+        if (auto terms = field_terms(fields_[Field::result], Field::result))
             session.last_result = accumulate_terms(*terms);
-        const std::string memory = fields_.memory.empty() ? "0" : fields_.memory;
+        const std::string memory = fields_[Field::memory].empty() ? "0" : fields_[Field::memory];
         if (auto terms = field_terms(memory, Field::memory)) {
             // Zero terms of the memory leave its components untouched.
             std::erase_if(*terms, [](const Term& term) { return term.magnitude == 0; });
@@ -295,7 +295,7 @@ void write_shown(FieldsAnswer& out, const Answer& answer, Operation op) {
 FieldsAnswer answer_request(const RequestFields& fields,
                             Deadline deadline) {
     FieldsAnswer out;
-    out.memory = fields.memory;
+    out.memory = fields[Field::memory];
     RequestCheck check(fields, out);
     if (check.check_request())
         check.check_fields();
@@ -331,4 +331,4 @@ FieldsAnswer incomplete_request_answer(int lines_received) {
     return answer;
 }
 
-}  // namespace tolmark
+}  // namespace tolmark::api

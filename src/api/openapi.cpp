@@ -1,15 +1,18 @@
-#include "web/openapi.h"
-
+// GET /api/v1/openapi.json, written from the tables.
 #include <nlohmann/json.hpp>
 
+#include "tolmark/api.h"
+#include "tolmark/limits.h"
 #include "tolmark/version.h"
-#include "web/web_api.h"
 
-namespace tolmark {
+namespace tolmark::api {
 
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+constexpr std::size_t max_body_bytes = limit(Limit::body_bytes);
+constexpr std::size_t max_terms_per_field = limit(Limit::field_terms);
 
 Json ref(std::string_view schema) {
     return {{"$ref", "#/components/schemas/" + std::string(schema)}};
@@ -144,7 +147,19 @@ Json operations_schema() {
             {"help", string_schema()},
         },
         {"name", "title", "aliases", "fields", "lowest_dimension", "offered", "help"});
-    return object_schema({{"operations", array_of(operation)}}, {"operations"});
+    Json limits = Json::object();
+    std::vector<std::string> names;
+    for (const LimitInfo& info : limit_table) {
+        limits[std::string(info.name)] = {{"type", "integer"}};
+        names.emplace_back(info.name);
+    }
+    return object_schema(
+        {{"operations", array_of(operation)},
+         {"limits", described(object_schema(limits, names),
+                              "The limits a request keeps: dimensions, the highest root power, "
+                              "the default time limit in ms, body bytes, terms per field, "
+                              "statement bytes and terms, nesting depth and digits.")}},
+        {"operations", "limits"});
 }
 
 Json evaluate_schemas() {
@@ -325,4 +340,4 @@ std::string openapi_json(std::span<const OperationInfo> operations,
     return document.dump();
 }
 
-}  // namespace tolmark
+}  // namespace tolmark::api
