@@ -1,6 +1,7 @@
 // GET /api/v1/openapi.json, written from the tables.
 #include <nlohmann/json.hpp>
 
+#include "api/answer_keys.h"
 #include "tolmark/api.h"
 #include "tolmark/limits.h"
 #include "tolmark/version.h"
@@ -105,32 +106,37 @@ Json vectors_schema() {
          {"operator", "operand", "expression", "axis", "value", "result", "memory"})
         properties[name] = ref("Vector");
     properties["roots"] = described(array_of(ref("Vector")), "Every root shown, in order.");
-    return described(object_schema(properties, {}),
-                     "Signed components of the values the request took and gave; a Counter "
-                     "and a value too large to hold have none.");
+    return object_schema(properties, {});
+}
+
+Json answer_key_schema(AnswerKind kind) {
+    switch (kind) {
+        case AnswerKind::text:
+            return string_schema();
+        case AnswerKind::flag:
+            return {{"type", "boolean"}};
+        case AnswerKind::number:
+            return {{"type", "number"}};
+        case AnswerKind::texts:
+            return array_of(string_schema());
+        case AnswerKind::refusals:
+            return array_of(ref("Refusal"));
+        case AnswerKind::vectors:
+            return ref("Vectors");
+    }
+    return nullptr;
 }
 
 Json answer_schema() {
-    const Json strings = array_of(string_schema());
-    return described(
-        object_schema(
-            {
-                {"answer", described(string_schema(), "The batch edition's answer line.")},
-                {"result", described(string_schema(), "The result; empty when refused.")},
-                {"memory", described(string_schema(), "The memory to send with the next request.")},
-                {"refused", {{"type", "boolean"}}},
-                {"out_of_range",
-                 described({{"type", "boolean"}}, "A result or memory too large to hold.")},
-                {"messages", described(strings, "The refusals' messages, or the lines shown.")},
-                {"lines", described(strings, "Lines shown before the answer line.")},
-                {"refusals", array_of(ref("Refusal"))},
-                {"vectors", ref("Vectors")},
-                {"counter", described({{"type", "number"}},
-                                      "The Operator when it is a Counter (a plain number).")},
-            },
-            {"answer", "result", "memory", "refused", "out_of_range", "messages", "lines",
-             "refusals", "vectors"}),
-        "The answer to a request, computed or refused.");
+    Json properties = Json::object();
+    std::vector<std::string> required;
+    for (const AnswerKey& key : answer_keys) {
+        properties[std::string(key.name)] = described(answer_key_schema(key.kind), key.description);
+        if (key.always)
+            required.emplace_back(key.name);
+    }
+    return described(object_schema(properties, required),
+                     "The answer to a request, computed or refused.");
 }
 
 Json operations_schema() {

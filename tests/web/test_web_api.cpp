@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/web/requests.h"
+#include "api/answer_keys.h"
 #include "tolmark/api.h"
 #include "tolmark/api_json.h"
 #include "tolmark/limits.h"
@@ -126,6 +127,26 @@ TEST(WebApi, AnswerCarriesResultMemoryAndVectors) {
     EXPECT_EQ(answer["vectors"]["operator"], json({1.0, 0.0}));
     EXPECT_EQ(answer["vectors"]["operand"], json({0.0, -2.0}));
     EXPECT_EQ(answer["vectors"]["result"], json({1.0, -2.0}));
+}
+
+// The OpenAPI document describes the answer from the list of its keys: an answer carries
+// exactly those keys, in that order (the counter only where the Operator is one).
+TEST(WebApi, AnAnswerHasTheListedKeysInOrder) {
+    for (const char* body :
+         {R"({"dimension":"2","operation":"*","operator":"3","operand":"2iv"})",
+          R"({"dimension":"2","operation":"+","operator":"1x^"})"}) {
+        const Reply reply = calculate(body, engine, in_a_minute());
+        ASSERT_EQ(reply.status, 200);
+        const Json answer = Json::parse(reply.body);
+        std::vector<std::string> keys, listed;
+        for (const auto& [key, value] : answer.items())
+            keys.push_back(key);
+        for (const AnswerKey& key : answer_keys) {
+            if (key.always || answer.contains(key.name))
+                listed.emplace_back(key.name);
+        }
+        EXPECT_EQ(keys, listed) << body;
+    }
 }
 
 TEST(WebApi, RootsAreGivenAsVectors) {

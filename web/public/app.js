@@ -1,7 +1,7 @@
 // The calculator page. The server keeps nothing between requests: the page carries the last
 // result and the memory (in sessionStorage, so a reload keeps them) and sends them each time.
 
-import { explainRefusal } from './messages.js';
+import { explainRefusal, setLimits } from './messages.js';
 import { Plot, arcPoints, shortNumber } from './plot.js';
 
 const API = 'api/v1/calculate';
@@ -84,7 +84,8 @@ function visibleFields() {
 async function loadOperations() {
   const response = await fetch(OPERATIONS_API, { cache: 'no-store' });
   if (!response.ok) throw new Error(`status ${response.status}`);
-  const { operations } = await response.json();
+  const { operations, limits } = await response.json();
+  showLimits(limits);
   for (const operation of operations) {
     const inputs = operation.fields.filter((field) => !CARRIED_FIELDS.has(field.name));
     for (const field of inputs) LABELS[field.name] = field.label;
@@ -94,6 +95,14 @@ async function loadOperations() {
   buildOperationHelp();
   for (const name of ALL_FIELDS) document.querySelector(`label[for="${name}"]`).textContent = LABELS[name];
   buildOperationButtons();
+}
+
+// The power's bounds, written where the page names them.
+function showLimits(limits) {
+  setLimits(limits);
+  const power = $('power');
+  power.placeholder = `2 to ${limits.root_power}`;
+  $('power-hint').textContent = `A whole number: 2 to ${limits.root_power}, or 2 and 3 in R3.`;
 }
 
 function buildOperationButtons() {

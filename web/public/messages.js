@@ -23,6 +23,14 @@ function signHint(text, values) {
     'Operator of * or /';
 }
 
+// The limits a request keeps, as GET /api/v1/operations gives them (setLimits); these are
+// stand-ins until it has answered.
+const LIMITS = { root_power: 10 };
+
+export function setLimits(limits) {
+  Object.assign(LIMITS, limits);
+}
+
 const NEEDS_R3 = 'The cross product needs R3: choose R3 as the Dimension.';
 const NEEDS_R2 = 'Rotation and Rotication need R2 or R3: choose one of them as the Dimension.';
 const NOT_TAKEN = 'This operation does not take this field: leave it empty.';
@@ -47,7 +55,7 @@ const REASONS = {
   zero_axis: () => 'The axis has no length, so there is nothing to turn about: give an axis such as j^.',
   rotication_about_origin: () => 'Rotication about the origin is not possible: give another point.',
   power_not_digits: (values, request) => powerReason(request),
-  power_out_of_range: () => 'The power must be from 2 to 10.',
+  power_out_of_range: () => `The power must be from 2 to ${LIMITS.root_power}.`,
   even_root_of_negative: () =>
     'An even root of a v value has no answer in R1: use an odd power, or R2 for its complex roots.',
   power_beyond_cube: () => 'In R3 only square and cube roots are taken: use the power 2 or 3.',
