@@ -56,6 +56,8 @@ struct FieldsAnswer {
     std::map<std::string, std::vector<double>> vectors;
     // Every root a Root request showed, in the order shown, as signed components.
     std::vector<std::vector<double>> roots;
+    // The request was sound but the operation found no answer (no_quotient, no_root).
+    std::optional<RefusalCode> not_found;
 };
 
 // Checks the request and, when it passes, computes it before `deadline`.

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tolmark/deadline.h"
 #include "tolmark/component_vector.h"
 #include "tolmark/operation.h"
+#include "tolmark/refusal.h"
 #include "tolmark/term.h"
 
 namespace tolmark {
@@ -60,6 +62,9 @@ struct Answer {
     ComponentVector result = cleared_vector();
     // The deadline passed; nothing was computed to the end and the session is unchanged.
     bool timed_out = false;
+    // The request was sound but the operation found no answer (no_quotient, no_root); its
+    // lines say so in words.
+    std::optional<RefusalCode> not_found;
 };
 
 }  // namespace tolmark

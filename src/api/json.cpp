@@ -172,6 +172,8 @@ Json answer_object(const FieldsAnswer& answer) {
     };
     if (answer.counter)
         json["counter"] = *answer.counter;
+    if (answer.not_found)
+        json["not_found"] = refusal_code_name(*answer.not_found);
     return json;
 }
 

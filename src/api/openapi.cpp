@@ -123,6 +123,8 @@ Json answer_key_schema(AnswerKind kind) {
             return array_of(ref("Refusal"));
         case AnswerKind::vectors:
             return ref("Vectors");
+        case AnswerKind::code:
+            return ref("RefusalCode");
     }
     return nullptr;
 }

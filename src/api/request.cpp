@@ -309,6 +309,7 @@ FieldsAnswer answer_request(const RequestFields& fields,
         out.timed_out = true;
         return out;
     }
+    out.not_found = answer.not_found;
     write_shown(out, answer, check.request.operation);
     record_vectors(out, check.request, answer, check.session);
     return out;

@@ -661,6 +661,7 @@ Answer cube_root(const ComponentVector& target, const std::array<bool, 3>& recei
     if (!search.root) {
         answer.shown.push_back(
             shown_line({"\nA solution has not been found, try a different rough estimate"}));
+        answer.not_found = RefusalCode::no_root;
         return answer;
     }
     const auto texts = root3_equation_texts(search.pattern, target, received);

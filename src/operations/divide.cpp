@@ -142,6 +142,7 @@ Answer divide(const Request& request, Session& session) {
         if (!solution) {
             answer.shown.push_back(shown_line(
                 {"No solution found for these equations", equations_list_text(equations)}));
+            answer.not_found = RefusalCode::no_quotient;
         }
         for (int c = 0; c < n; ++c) {
             quotient.single[c] = true;

@@ -149,6 +149,29 @@ TEST(WebApi, AnAnswerHasTheListedKeysInOrder) {
     }
 }
 
+// What the evaluate route and Python refuse with no_root and no_quotient is answered here,
+// as the batch edition answers it, with the same code beside the lines.
+TEST(WebApi, AnAnswerNotFoundCarriesItsCode) {
+    const struct {
+        const char* body;
+        const char* code;
+    } cases[] = {
+        {R"({"dimension":"3","operation":"Root","expression":"2.123456^","power":"3"})", "no_root"},
+        {R"({"dimension":"1","operation":"/","operator":"0v","operand":"6^"})", "no_quotient"},
+        {R"({"dimension":"3","operation":"Root","expression":"8^","power":"3"})", nullptr},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = calculate(c.body, engine, in_a_minute());
+        ASSERT_EQ(reply.status, 200);
+        const json answer = json::parse(reply.body);
+        EXPECT_EQ(answer["refused"], false) << c.body;
+        if (c.code)
+            EXPECT_EQ(answer.value("not_found", ""), c.code) << c.body;
+        else
+            EXPECT_FALSE(answer.contains("not_found")) << c.body;
+    }
+}
+
 TEST(WebApi, RootsAreGivenAsVectors) {
     FieldsAnswer answer;
     answer.result = "2^, 2v";
