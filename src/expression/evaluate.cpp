@@ -31,6 +31,11 @@ void run_statement(std::string_view statement, size_t offset, const detail::Valu
     }
 }
 
+bool is_timed_out(const std::optional<ExpressionError>& error) {
+    return error && (error->code == ExpressionErrorCode::timed_out ||
+                     (error->refusal && error->refusal->code == RefusalCode::timed_out));
+}
+
 }  // namespace
 
 std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& context) {
@@ -46,6 +51,9 @@ std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& 
         return results;
     }
     const detail::ValueOperations ops(context.dimension, context.digits, context.deadline);
+    // Once time is up (or the run was interrupted) no statement left can finish: each is
+    // given its error at once rather than started, so that an interruption ends the text soon.
+    bool out_of_time = false;
     int line_number = 0;
     size_t line_start = 0;
     while (line_start <= text.size()) {
@@ -69,7 +77,15 @@ std::vector<StatementResult> evaluate(std::string_view text, ExpressionContext& 
             if (!is_blank_text(statement)) {
                 StatementResult& result = results.emplace_back();
                 result.line = line_number;
-                run_statement(statement, statement_start, ops, context, result);
+                if (out_of_time) {
+                    result.error = ExpressionError{
+                        ExpressionErrorCode::timed_out, std::nullopt,
+                        expression_error_text(ExpressionErrorCode::timed_out), line_number,
+                        static_cast<int>(statement_start) + 1};
+                } else {
+                    run_statement(statement, statement_start, ops, context, result);
+                    out_of_time = is_timed_out(result.error);
+                }
             }
             statement_start = statement_end + 1;
         }
