@@ -2,7 +2,6 @@
 one of Python's own errors for it, and never crash. Keys and values are of any type, among them
 objects whose __str__, __hash__ or __eq__ change the dict while it is read. CTest runs this
 file under PYTHONMALLOC=debug, which turns a use of freed memory into a crash."""
-import gc
 import math
 
 import numpy as np
@@ -14,7 +13,7 @@ import tolmark
 from tolmark import Value
 
 # Bounded so that the file runs in seconds, even under the debug allocator.
-SETTINGS = settings(max_examples=150, deadline=None, database=None,
+SETTINGS = settings(max_examples=200, deadline=None, database=None,
                     suppress_health_check=[HealthCheck.too_slow, HealthCheck.data_too_large])
 
 # What a caller may be told for input that is wrong: never a crash, nor another error.
@@ -39,18 +38,23 @@ class Meddler:
         if d is None or self.left <= 0:
             return
         self.left -= 1
-        if self.action == "clear":
-            d.clear()
-        elif self.action == "pop" and d:
-            d.pop(next(iter(d)))
-        elif self.action == "insert":
-            d["x" * (len(d) + 1)] = "".join(["1^ "] * 5)  # made here: only d holds it
-        elif self.action == "replace":
-            for key in list(d):
-                d[key] = "".join(["2i^ "] * 3)
-        elif self.action == "drop":
-            for key in [k for k in d if k is self]:
-                del d[key]
+        # Not itself: changing the dict asks the hashes of its keys, this one's among them.
+        self.target = None
+        try:
+            if self.action == "clear":
+                d.clear()
+            elif self.action == "pop" and d:
+                d.pop(next(iter(d)), None)
+            elif self.action == "insert":
+                d["x" * (len(d) + 1)] = "".join(["1^ "] * 5)  # made here: only d holds it
+            elif self.action == "replace":
+                for key in list(d):
+                    d[key] = "".join(["2i^ "] * 3)
+            elif self.action == "drop":
+                for key in [k for k in d if k is self]:
+                    d.pop(key, None)
+        finally:
+            self.target = d
 
     def __str__(self):
         self._meddle()
@@ -72,13 +76,15 @@ class MeddlingStr(str):
     target = None
 
     def __hash__(self):
-        if self.target is not None:
-            self.target.clear()
+        target, self.target = self.target, None
+        if target is not None:
+            target.clear()
         return str.__hash__(self)
 
     def __eq__(self, other):
-        if self.target:
-            self.target.pop(next(iter(self.target)))
+        target, self.target = self.target, None
+        if target:
+            target.pop(next(iter(target)), None)
         return str.__eq__(self, other)
 
 
@@ -134,8 +140,6 @@ def answers(call):
         return call()
     except REFUSALS:
         return None
-    finally:
-        gc.collect()
 
 
 @SETTINGS
