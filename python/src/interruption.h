@@ -13,8 +13,14 @@
 
 namespace tolmark::python {
 
+// Python runs signal handlers in its main thread only: elsewhere there is nothing to look for,
+// and the GIL is left alone.
+void remember_main_thread();
+
 class PythonInterruption final : public Interruption {
   public:
+    // Made with the GIL held, in the thread that computes.
+    PythonInterruption();
     // Called by the computing thread, without the GIL.
     bool requested() override;
     // Whether a signal handler raised; its error is set in this thread's Python state.
@@ -23,7 +29,8 @@ class PythonInterruption final : public Interruption {
     void raise_if_pending() const;
 
   private:
-    Deadline::Clock::time_point next_check_ = Deadline::Clock::now() + check_interval;
+    Deadline::Clock::time_point next_check_;
+    bool main_thread_;
     bool pending_ = false;
     static constexpr std::chrono::milliseconds check_interval{10};
 };

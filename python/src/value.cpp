@@ -184,9 +184,9 @@ py::object power(const Value& v, const py::object& exponent) {
     if (overflow > 0)
         count = std::numeric_limits<long long>::max();  // as good as endless: Ctrl-C ends it
     if (overflow < 0 || count < 1)
-        throw py::value_error("a Value's power is a whole number from 1, not " +
-                              (overflow < 0 ? std::string("a number below -2**63")
-                                            : std::to_string(count)));
+        throw py::value_error(
+            "a Value's power is a whole number from 1, not " +
+            (overflow < 0 ? std::string("a number below -2**63") : std::to_string(count)));
     if (count <= short_power)
         return py::cast(power_by_products(v, count, Deadline::max()));
     return py::cast(interruptible(

@@ -6,7 +6,11 @@ import pytest
 import tolmark
 from tolmark import Value
 
-matplotlib = pytest.importorskip("matplotlib", reason="python3-matplotlib is not installed")
+try:
+    import matplotlib
+except ImportError as missing:  # a failure, not a skip: the bootstrap installs it
+    raise ImportError("the pictures need Debian's python3-matplotlib "
+                      "(scripts/bootstrap python installs it)") from missing
 matplotlib.use("Agg")
 import matplotlib.image  # noqa: E402
 import matplotlib.pyplot as plt  # noqa: E402
