@@ -145,26 +145,44 @@ double length(const Value& value) {
     return length;
 }
 
-// v ** n: v * v * ... * v from the left, n factors. Products from the second on are summed
-// values multiplied by the same v, so a product that comes back (zero, a fixed point, the
-// cycles of the units) repeats from there on and the rest of the count is skipped.
-Value power_by_products(const Value& v, long long n, const Deadline& deadline) {
-    Value product = v;
-    if (n == 1)
-        return product;
-    product = product * v;
-    const Value first_summed = product;
-    for (long long k = 2; k < n; ++k) {
-        if ((k & 1023) == 0 && deadline.passed())
+// v ** n: v * v * ... * v from the left, n factors. Each product is the last one times v, so
+// once a product comes back (zero, a fixed point, the cycles of the units) the products repeat
+// with that period, and the rest of the count is skipped. A product is compared with one saved
+// at every power of two steps (Brent's way), which finds any period at a constant cost a step.
+struct Walk {
+    Value product;
+    long long factors = 1;
+    long long period = 0;  // 0: the count was reached first
+};
+
+Walk walk_products(const Value& v, long long count, const Deadline& deadline) {
+    Walk walk{v};
+    Value saved = v;
+    long long saved_at = 1;
+    long long stride = 1;
+    while (walk.factors < count) {
+        if ((walk.factors & 1023) == 0 && deadline.passed())
+            throw Refused(Refusal{RefusalCode::timed_out, Field::result, {}});
+        walk.product = walk.product * v;
+        ++walk.factors;
+        if (walk.product == saved) {
+            walk.period = walk.factors - saved_at;
+            return walk;
+        }
+        if (walk.factors - saved_at == stride) {
+            saved = walk.product;
+            saved_at = walk.factors;
+            stride *= 2;
+        }
+    }
+    return walk;
+}
+
+Value more_products(Value product, const Value& v, long long count, const Deadline& deadline) {
+    for (long long k = 0; k < count; ++k) {
+        if ((k & 1023) == 1023 && deadline.passed())
             throw Refused(Refusal{RefusalCode::timed_out, Field::result, {}});
         product = product * v;
-        if (product == first_summed) {
-            const long long period = k - 1;  // product k + 1 equals product 2
-            const long long left = (n - k - 1) % period;
-            for (long long j = 0; j < left; ++j)
-                product = product * v;
-            return product;
-        }
     }
     return product;
 }
@@ -172,6 +190,11 @@ Value power_by_products(const Value& v, long long n, const Deadline& deadline) {
 // Up to this many factors a power is computed at once, holding the GIL; more are computed
 // without it, and Ctrl-C stops them.
 constexpr long long short_power = 64;
+
+template <class Compute>
+auto bounded_by_ctrl_c(long long factors, const Compute& compute) {
+    return factors <= short_power ? compute(Deadline::max()) : interruptible(compute);
+}
 
 py::object power(const Value& v, const py::object& exponent) {
     if (PyBool_Check(exponent.ptr()) || !PyIndex_Check(exponent.ptr()))
@@ -181,16 +204,30 @@ py::object power(const Value& v, const py::object& exponent) {
         throw py::error_already_set();
     int overflow = 0;
     long long count = PyLong_AsLongLongAndOverflow(n.ptr(), &overflow);
-    if (overflow > 0)
-        count = std::numeric_limits<long long>::max();  // as good as endless: Ctrl-C ends it
-    if (overflow < 0 || count < 1)
+    if (overflow < 0 || (overflow == 0 && count < 1))
         throw py::value_error(
             "a Value's power is a whole number from 1, not " +
             (overflow < 0 ? std::string("a number below -2**63") : std::to_string(count)));
-    if (count <= short_power)
-        return py::cast(power_by_products(v, count, Deadline::max()));
-    return py::cast(interruptible(
-        [&](const Deadline& deadline) { return power_by_products(v, count, deadline); }));
+    if (overflow > 0)
+        count = std::numeric_limits<long long>::max();  // the walk finds a period long before
+    const Walk walk = bounded_by_ctrl_c(
+        count, [&](const Deadline& deadline) { return walk_products(v, count, deadline); });
+    if (walk.period == 0)
+        return py::cast(walk.product);
+    // The factors left over after the last whole period, counted on the exponent as given.
+    const py::int_ done(walk.factors);
+    const py::int_ period(walk.period);
+    const auto to_go = py::reinterpret_steal<py::object>(PyNumber_Subtract(n.ptr(), done.ptr()));
+    if (!to_go)
+        throw py::error_already_set();
+    const auto left_over =
+        py::reinterpret_steal<py::object>(PyNumber_Remainder(to_go.ptr(), period.ptr()));
+    if (!left_over)
+        throw py::error_already_set();
+    const long long left = left_over.cast<long long>();
+    return py::cast(bounded_by_ctrl_c(left, [&](const Deadline& deadline) {
+        return more_products(walk.product, v, left, deadline);
+    }));
 }
 
 void bind_operators(py::class_<Value>& cls) {

@@ -58,9 +58,9 @@ def interrupt_delay(compute):
 @pytest.mark.parametrize("compute", [
     lambda rows: tolmark.evaluate(long_text(), dim=3),
     lambda rows: Value("0.6^ 0.8i^", 2) ** 10**18,
-    lambda rows: Value("0.6^ 0.8i^ 0j^", 3) ** (2**63 + 5),
+    lambda rows: Value("0.8^ 0.6iv", 2) ** (2**63 + 5),  # turns for ever, never repeating
     lambda rows: tolmark.divide(rows, rows[:1]),
-], ids=["evaluate", "power R2", "power R3", "divide"])
+], ids=["evaluate", "power", "power beyond 64 bits", "divide"])
 def test_ctrl_c_stops_a_long_computation(compute, rows):
     delay = interrupt_delay(lambda: compute(rows))
     print(f"KeyboardInterrupt {delay * 1000:.1f} ms after SIGINT")

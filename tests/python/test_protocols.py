@@ -51,7 +51,12 @@ def test_power_is_the_product_from_the_left(dim, text, n):
     (4, "1k^", 10**7 + 2),
     (4, "1^ 1kv", 10**4 + 7),   # grows until it cannot be held
     (2, "0.5^ 0.5iv", 10**6),   # shrinks to 0 and stays there
+    (2, "0.5^ 0.5iv", 10**30),
     (1, "1^", 2**80),           # a fixed point, however many factors
+    (2, "1i^", 2**80 + 1),      # beyond 64 bits the count still decides where in the cycle
+    (2, "1i^", 2**64 + 3),
+    (4, "1^ 1kv", 2**70),
+    (3, "0.5i^ 0.5j^", 10**20 + 1),
 ])
 def test_a_long_power_is_the_long_product(dim, text, n):
     value = Value(text, dim)
