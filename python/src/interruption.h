@@ -23,9 +23,7 @@ class PythonInterruption final : public Interruption {
     PythonInterruption();
     // Called by the computing thread, without the GIL.
     bool requested() override;
-    // Whether a signal handler raised; its error is set in this thread's Python state.
-    bool pending() const { return pending_; }
-    // With the GIL held: raises the pending error, if any.
+    // With the GIL held: raises the error a signal handler set in this thread, if one did.
     void raise_if_pending() const;
 
   private:
