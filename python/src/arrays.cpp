@@ -1,7 +1,8 @@
 // The numpy functions: one value operation per row of float arrays of shape (N, dim), a single
 // row broadcast against many, at full precision. A row is read as the summed value of its
 // components; a row without an answer (no quotient, too large, a number that is not finite) is
-// NaN. The GIL is released while the rows are computed, and a row costs no allocation.
+// NaN. The GIL is released while the rows are computed, Ctrl-C stops them (KeyboardInterrupt),
+// and a row costs no allocation.
 #include <pybind11/numpy.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bindings.h"
+#include "interruption.h"
 #include "refusal.h"
 #include "tolmark/value.h"
 
@@ -93,9 +95,13 @@ py::array_t<double> each_row(const Array& a_array, const Array& b_array, bool on
     py::array_t<double> answer = one_per_row ? py::array_t<double>({count})
                                              : py::array_t<double>({count, py::ssize_t(width)});
     double* out = answer.mutable_data();
+    PythonInterruption interruption;
     {
         py::gil_scoped_release unlocked;
         for (py::ssize_t i = 0; i < count; ++i) {
+            // Ctrl-C is looked for every so many rows: the clock costs more than a row.
+            if (i % 1024 == 1023 && interruption.requested())
+                break;
             double* row_out = out + i * width;
             const auto a_row = a.row(i);
             const auto b_row = b.row(i);
@@ -111,6 +117,7 @@ py::array_t<double> each_row(const Array& a_array, const Array& b_array, bool on
             }
         }
     }
+    interruption.raise_if_pending();
     if (a.single && b.single)
         return one_per_row ? answer : answer.reshape({py::ssize_t(width)});
     return answer;

@@ -16,9 +16,15 @@ py::str text_of(const std::string& message) {
 }
 
 [[noreturn]] void raise(const char* exception, const std::string& code, const std::string& field,
-                        const std::string& message) {
+                        const std::string& message, const std::optional<Place>& place) {
     const py::module_ errors = py::module_::import("tolmark._errors");
-    const py::object error = errors.attr(exception)(code, field, text_of(message));
+    py::object line = py::none();
+    py::object column = py::none();
+    if (place) {
+        line = py::int_(place->line);
+        column = py::int_(place->column);
+    }
+    const py::object error = errors.attr(exception)(code, field, text_of(message), line, column);
     PyErr_SetObject(error.get_type().ptr(), error.ptr());
     throw py::error_already_set();
 }
@@ -29,7 +35,8 @@ void raise_refusal(const Refusal& refusal) {
     raise_refusal(refusal, plain_message(refusal));
 }
 
-void raise_refusal(const Refusal& refusal, const std::string& message) {
+void raise_refusal(const Refusal& refusal, const std::string& message,
+                   const std::optional<Place>& place) {
     const std::string code(refusal_code_name(refusal.code));
     const std::string field(field_info(refusal.field).name);
     switch (refusal.code) {
@@ -38,14 +45,15 @@ void raise_refusal(const Refusal& refusal, const std::string& message) {
             throw py::error_already_set();
         case RefusalCode::divide_by_zero:
         case RefusalCode::no_quotient:
-            raise("DivisionByZero", code, field, message);
+            raise("DivisionByZero", code, field, message, place);
         default:
-            raise("Refused", code, field, message);
+            raise("Refused", code, field, message, place);
     }
 }
 
-void raise_refused(const std::string& code, const std::string& field, const std::string& message) {
-    raise("Refused", code, field, message);
+void raise_refused(const std::string& code, const std::string& field, const std::string& message,
+                   const std::optional<Place>& place) {
+    raise("Refused", code, field, message, place);
 }
 
 void register_refusal_translator() {

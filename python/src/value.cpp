@@ -1,11 +1,17 @@
 // tolmark.Value: an immutable, hashable tolmark::Value with Python's operators.
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bindings.h"
+#include "interruption.h"
 #include "refusal.h"
 #include "tolmark/opposite_values.h"
 #include "tolmark/value.h"
@@ -47,6 +53,11 @@ Value from_components(const std::vector<double>& components, int dim) {
     for (double component : components)
         finite_number(component);
     return Value::from_components(components);
+}
+
+// Value([1, -3]): the summed value of signed components; `dim`, when given, must be their count.
+Value from_sequence(const std::vector<double>& components, std::optional<int> dim) {
+    return from_components(components, dim.value_or(static_cast<int>(components.size())));
 }
 
 // The 2n magnitudes a pickle keeps, read back as the same value.
@@ -115,6 +126,110 @@ Value units(double number, const Value& like) {
     return Value::from_components(components);
 }
 
+// abs(v): the Euclidean length of the components, scaled by the largest so that no square
+// overflows on the way.
+double length(const Value& value) {
+    double largest = 0;
+    for (int c = 0; c < value.dimension(); ++c)
+        largest = std::max(largest, std::fabs(value.component(c)));
+    if (largest == 0)
+        return 0;
+    double sum = 0;
+    for (int c = 0; c < value.dimension(); ++c) {
+        const double scaled = value.component(c) / largest;
+        sum += scaled * scaled;
+    }
+    const double length = largest * std::sqrt(sum);
+    if (!std::isfinite(length))
+        throw std::overflow_error("the length is too large to hold");
+    return length;
+}
+
+// v ** n: v * v * ... * v from the left, n factors. Each product is the last one times v, so
+// once a product comes back (zero, a fixed point, the cycles of the units) the products repeat
+// with that period, and the rest of the count is skipped. A product is compared with one saved
+// at every power of two steps (Brent's way), which finds any period at a constant cost a step.
+struct Walk {
+    Value product;
+    long long factors = 1;
+    long long period = 0;  // 0: the count was reached first
+};
+
+Walk walk_products(const Value& v, long long count, const Deadline& deadline) {
+    Walk walk{v};
+    Value saved = v;
+    long long saved_at = 1;
+    long long stride = 1;
+    while (walk.factors < count) {
+        if ((walk.factors & 1023) == 0 && deadline.passed())
+            throw Refused(Refusal{RefusalCode::timed_out, Field::result, {}});
+        walk.product = walk.product * v;
+        ++walk.factors;
+        if (walk.product == saved) {
+            walk.period = walk.factors - saved_at;
+            return walk;
+        }
+        if (walk.factors - saved_at == stride) {
+            saved = walk.product;
+            saved_at = walk.factors;
+            stride *= 2;
+        }
+    }
+    return walk;
+}
+
+Value more_products(Value product, const Value& v, long long count, const Deadline& deadline) {
+    for (long long k = 0; k < count; ++k) {
+        if ((k & 1023) == 1023 && deadline.passed())
+            throw Refused(Refusal{RefusalCode::timed_out, Field::result, {}});
+        product = product * v;
+    }
+    return product;
+}
+
+// Up to this many factors a power is computed at once, holding the GIL; more are computed
+// without it, and Ctrl-C stops them.
+constexpr long long short_power = 64;
+
+template <class Compute>
+auto bounded_by_ctrl_c(long long factors, const Compute& compute) {
+    return factors <= short_power ? compute(Deadline::max()) : interruptible(compute);
+}
+
+py::object power(const Value& v, const py::object& exponent) {
+    if (PyBool_Check(exponent.ptr()) || !PyIndex_Check(exponent.ptr()))
+        return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+    const auto n = py::reinterpret_steal<py::int_>(PyNumber_Index(exponent.ptr()));
+    if (!n)
+        throw py::error_already_set();
+    int overflow = 0;
+    long long count = PyLong_AsLongLongAndOverflow(n.ptr(), &overflow);
+    if (overflow < 0 || (overflow == 0 && count < 1))
+        throw py::value_error(
+            "a Value's power is a whole number from 1, not " +
+            (overflow < 0 ? std::string("a number below -2**63") : std::to_string(count)));
+    if (overflow > 0)
+        count = std::numeric_limits<long long>::max();  // the walk finds a period long before
+    const Walk walk = bounded_by_ctrl_c(
+        count, [&](const Deadline& deadline) { return walk_products(v, count, deadline); });
+    if (walk.period == 0)
+        return py::cast(walk.product);
+    // The factors left over after the last whole period, counted on the exponent as given.
+    const py::int_ done(walk.factors);
+    const py::int_ period(walk.period);
+    const auto to_go = py::reinterpret_steal<py::object>(PyNumber_Subtract(n.ptr(), done.ptr()));
+    if (!to_go)
+        throw py::error_already_set();
+    const auto left_over =
+        py::reinterpret_steal<py::object>(PyNumber_Remainder(to_go.ptr(), period.ptr()));
+    if (!left_over)
+        throw py::error_already_set();
+    const long long left = left_over.cast<long long>();
+    return py::cast(bounded_by_ctrl_c(left, [&](const Deadline& deadline) {
+        return more_products(walk.product, v, left, deadline);
+    }));
+}
+
 void bind_operators(py::class_<Value>& cls) {
     cls.def(
            "__add__", [](const Value& a, const Value& b) { return a + b; }, py::is_operator())
@@ -149,6 +264,11 @@ void bind_operators(py::class_<Value>& cls) {
         .def(
             "__rtruediv__", [](const Value& v, double n) { return units(n, v) / v; },
             py::is_operator())
+        .def("__pow__", &power, py::arg("n"),
+             "v ** n: v * v * ... * v from the left, n factors (n a whole number from 1).")
+        .def("__abs__", &length, "The Euclidean length of the components, as a float.")
+        .def("__bool__", [](const Value& v) { return !v.is_zero(); },
+             "False exactly when every magnitude is 0.")
         .def("__neg__", [](const Value& v) { return -v; }, "Every sign turned over, term by term.")
         .def("__pos__", [](const Value& v) { return v; })
         .def(
@@ -179,20 +299,25 @@ A Zarn Number of dimension 1 to 4, immutable and hashable, computed in full floa
 Value(text, dim=3) reads a value line as the calculator reads one ("2.5^ 3iv", "1^ + 2j^") and
 keeps its terms as written: 2n magnitudes, one per Opposite Value, opposite terms not cancelled
 ("3i^ 8iv" is not "5iv": in R3 and R4 a product depends on the terms). A line the calculator
-refuses raises tolmark.Refused.
+refuses raises tolmark.Refused. Value([1, -3]) (any sequence of real numbers) is the summed
+value of those signed components; its dimension is their count, and a `dim` given must match.
 
 Operators: a + b, a - b, -a (every sign turned), a * b (the "*" operation, a the Operator on
 the left), a / b (the "/" operation: a divided by b). Each result is summed: one signed
 component per axis. A Python number is a Counter as either factor of * and as the divisor of /
 (x * 3 == 3 * x; -2 * x == -(2 * x)), and elsewhere that many plain units (x + 2, 2 / x).
+v ** n (a whole number n from 1) is v * v * ... * v from the left. abs(v) is the Euclidean
+length of the components, bool(v) is False exactly when every magnitude is 0, and
+numpy.asarray(v) gives the components as float64.
 
 == and hash() compare the dimension and the 2n magnitudes exactly; copies and pickles keep
 them. str() shows the calculator's rendering at 5 decimals, format(v, ".8") and v.to_text(8)
-at others, repr() the exact terms.
+at others, repr() the exact terms; in a notebook a value shows as a small arrow (_repr_svg_).
 
 Errors: values of different dimensions raise tolmark.Refused (code "mixed_dimensions"), a
 division without a quotient tolmark.DivisionByZero (also a ZeroDivisionError), a result too
-large to hold OverflowError.
+large to hold OverflowError. roots, root and long powers release the GIL and stop at Ctrl-C
+with KeyboardInterrupt.
 )doc";
 
 }  // namespace
@@ -200,6 +325,9 @@ large to hold OverflowError.
 void bind_value(py::module_& module) {
     py::class_<Value> cls(module, "Value", value_doc);
     cls.def(py::init(&from_text), py::arg("text"), py::arg("dim") = 3)
+        .def(py::init(&from_sequence), py::arg("components"), py::arg("dim") = py::none(),
+             "Value([1, -3]): the summed value of signed components, one per axis (positive "
+             "is ^, negative v); `dim` is their count, or is checked against it when given.")
         .def_static("from_components", &from_components, py::arg("components"), py::arg("dim"),
                     "A summed value from signed floats, one per axis (positive is ^, negative v).")
         .def_static("from_magnitudes", &from_magnitudes, py::arg("magnitudes"),
@@ -215,11 +343,19 @@ void bind_value(py::module_& module) {
                                "the order ^, v, i^, iv, j^, jv, k^, kv.")
         .def_property_readonly("dim", &Value::dimension, "The dimension, 1 to 4.")
         .def(
-            "roots", [](const Value& v, int n) { return roots(v, n); }, py::arg("n"),
+            "roots",
+            [](const Value& v, int n) {
+                return interruptible([&](const Deadline& deadline) { return roots(v, n, deadline); });
+            },
+            py::arg("n"),
             "Every root of the power n, as a list of Values (R1: the real roots, R2: every "
             "complex root, principal first; R3 and R4: one root).")
         .def(
-            "root", [](const Value& v, int n) { return root(v, n); }, py::arg("n"),
+            "root",
+            [](const Value& v, int n) {
+                return interruptible([&](const Deadline& deadline) { return root(v, n, deadline); });
+            },
+            py::arg("n"),
             "The first root of the power n.");
     bind_operators(cls);
     bind_text(cls);

@@ -11,13 +11,15 @@ calculator's stateless requests answered in process::
     >>> tolmark.Value("1^", dim=1) / 3 * 3
     Value('1^', dim=1)
 
-Values, the numpy functions and evaluate compute in float64 and round only when they write
-text; calculate and calculate_many answer as the calculator does, rounded as it shows.
+Values behave as numbers do (abs, **, bool, numpy.asarray; to_array and from_array for many),
+and plot draws them with matplotlib. Values, the numpy functions and evaluate compute in
+float64 and round only when they write text; calculate and calculate_many answer as the calculator does, rounded as it shows.
 """
 
 import numpy as _np
 
 from ._errors import DivisionByZero, Refused
+from ._pictures import plot, value_svg as _value_svg
 from ._tolmark import Value, __version__, calculate, calculate_many
 from . import _tolmark
 
@@ -32,10 +34,20 @@ def _from_magnitudes(magnitudes):
 # type cannot be rebuilt from a state below protocol 2).
 Value.__reduce__ = lambda self: (_from_magnitudes, (self.magnitudes,))
 
+
+def _value_array(self, dtype=None, copy=None):
+    """numpy.asarray(v): the components as float64 (or as `dtype`), a new array each time."""
+    array = _np.array(self.components, dtype=float)
+    return array if dtype is None else array.astype(dtype, copy=False)
+
+
+Value.__array__ = _value_array
+Value._repr_svg_ = _value_svg
+
 __all__ = [
     "Value", "Refused", "DivisionByZero", "calculate", "calculate_many", "evaluate",
     "dot", "cross", "rotate", "roticate", "add", "subtract", "multiply", "divide",
-    "__version__",
+    "to_array", "from_array", "plot", "__version__",
 ]
 
 
@@ -53,6 +65,33 @@ def _rows(x):
     if isinstance(x, Value):
         return _np.asarray(x.components, dtype=float)
     return _real(x)
+
+
+def to_array(values):
+    """The components of values of one dimension as a float64 array of shape (N, dim), the
+    rows the numpy functions take. No values give shape (0, 0)."""
+    values = list(values)
+    for value in values:
+        if not isinstance(value, Value):
+            raise TypeError(f"to_array takes tolmark.Value objects, not {type(value).__name__}")
+    dims = {value.dim for value in values}
+    if len(dims) > 1:
+        raise ValueError("values of different dimensions: R"
+                         + " and R".join(str(d) for d in sorted(dims)))
+    if not values:
+        return _np.empty((0, 0))
+    return _np.array([value.components for value in values], dtype=float)
+
+
+def from_array(a):
+    """A list of Values, one per row of an array of shape (N, dim) of real numbers: each the
+    summed value of the row's components. A number that is not finite raises ValueError."""
+    array = _real(a)
+    if array.ndim != 2:
+        raise ValueError(f"from_array takes an array of shape (N, dim), not {array.shape}")
+    if array.shape[0] and not 1 <= array.shape[1] <= 4:
+        raise ValueError(f"rows must have 1 to 4 components, not {array.shape[1]}")
+    return [Value.from_components(row, len(row)) for row in array.tolist()]
 
 
 def add(a, b):
@@ -119,7 +158,8 @@ def evaluate(text, dim=3, digits=5):
 
     The first statement that fails raises tolmark.Refused (DivisionByZero for a division
     without a quotient, OverflowError for a result too large to hold); its message starts with
-    the line and column.
+    the line and column, which a Refused also carries as .line and .column. The text is
+    evaluated without the GIL, and Ctrl-C stops it with KeyboardInterrupt.
 
     >>> evaluate("x = 2^ 3i^; x + 1^; x * 2", dim=2)
     [Value('3^ 3i^', dim=2), Value('4^ 6i^', dim=2)]

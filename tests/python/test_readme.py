@@ -29,3 +29,11 @@ def test_the_python_section_runs_as_written():
         globs = test.globs  # a later block goes on with the names of the earlier ones
     results = runner.summarize(verbose=False)
     assert results.failed == 0 and results.attempted > 0
+
+
+def test_the_python_sections_pictures_are_there():
+    pictures = re.findall(r"!\[[^\]]+\]\(([^)]+)\)", python_section())
+    assert pictures
+    for picture in pictures:
+        with open(os.path.join(os.path.dirname(README), picture), "rb") as image:
+            assert image.read(8) == b"\x89PNG\r\n\x1a\n", picture
