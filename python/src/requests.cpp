@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "interruption.h"
 #include "tolmark/api.h"
 #include "tolmark/api_json.h"
 #include "tolmark/jsonl.h"
@@ -171,36 +172,42 @@ py::object error_dict(const std::string& message) {
 }
 
 // The answer object of well-formed fields, made without the GIL.
-api::Json answered(const api::RequestFields& fields) {
-    return api::answer_object(api::answer_request(fields));
+api::Json answered(const api::RequestFields& fields, Deadline deadline = Deadline::max()) {
+    return api::answer_object(api::answer_request(fields, deadline));
 }
+
+// Ctrl-C seen by the thread that waits, passed on to the threads that answer.
+class SharedStop final : public Interruption {
+  public:
+    bool requested() override { return stop.load(std::memory_order_relaxed); }
+    std::atomic<bool> stop{false};
+};
 
 py::object calculate_one(const py::handle& request) {
     const api::ParsedBody parsed = read_request(request);
     if (!parsed.fields)
         raise_with(py::isinstance<py::dict>(request) ? PyExc_ValueError : PyExc_TypeError,
                    parsed.error);
-    api::Json made;
-    {
-        py::gil_scoped_release unlocked;
-        made = answered(*parsed.fields);
-    }
+    const api::Json made =
+        interruptible([&](Deadline deadline) { return answered(*parsed.fields, deadline); });
     return python_of(made);
 }
 
 // Answers the well-formed requests of [first, last) on `threads` threads, each taking the
-// next unanswered one. Runs without the GIL and touches no Python object.
+// next unanswered one, until `stop` is asked for. Runs without the GIL and touches no Python
+// object.
 std::vector<api::Json> answer_range(const std::vector<api::ParsedBody>& requests, size_t first,
-                                   size_t last, size_t threads) {
+                                   size_t last, size_t threads, SharedStop& stop) {
+    const Deadline deadline(Deadline::Clock::time_point::max(), &stop);
     std::vector<api::Json> answers(last - first);
     std::atomic<size_t> next{first};
     std::mutex failure_lock;
     std::exception_ptr failure;  // the first exception of any thread (out of memory)
     auto work = [&] {
         try {
-            for (size_t i = next++; i < last; i = next++) {
+            for (size_t i = next++; i < last && !stop.requested(); i = next++) {
                 if (const auto& fields = requests[i].fields)
-                    answers[i - first] = answered(*fields);
+                    answers[i - first] = answered(*fields, deadline);
             }
         } catch (...) {
             next = last;
@@ -225,6 +232,25 @@ std::vector<api::Json> answer_range(const std::vector<api::ParsedBody>& requests
 // however long the list.
 constexpr size_t block_size = 4096;
 
+// Waits for a block's answers without the GIL, looking for Ctrl-C now and then; on one, the
+// threads stop and its KeyboardInterrupt is raised once they have.
+std::vector<api::Json> await_answers(std::future<std::vector<api::Json>>& coming,
+                                     SharedStop& stop) {
+    PythonInterruption interruption;
+    {
+        py::gil_scoped_release unlocked;
+        while (coming.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            if (interruption.requested()) {
+                stop.stop = true;
+                coming.wait();
+                break;
+            }
+        }
+    }
+    interruption.raise_if_pending();
+    return coming.get();
+}
+
 py::list calculate_many(const py::iterable& requests, std::optional<int> threads) {
     if (threads && *threads < 1)
         throw py::value_error("threads must be at least 1");
@@ -233,9 +259,10 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
         read.push_back(read_request(request));
     const size_t wanted =
         threads ? size_t(*threads) : std::max(1u, std::thread::hardware_concurrency());
+    SharedStop stop;
     auto block = [&](size_t first) {
         return std::async(std::launch::async, answer_range, std::cref(read), first,
-                          std::min(read.size(), first + block_size), wanted);
+                          std::min(read.size(), first + block_size), wanted, std::ref(stop));
     };
     const CollectorPause pause;
     py::list out(read.size());
@@ -243,11 +270,7 @@ py::list calculate_many(const py::iterable& requests, std::optional<int> threads
     if (!read.empty())
         coming = block(0);
     for (size_t first = 0; first < read.size(); first += block_size) {
-        std::vector<api::Json> answers;
-        {
-            py::gil_scoped_release unlocked;
-            answers = coming.get();
-        }
+        std::vector<api::Json> answers = await_answers(coming, stop);
         if (first + block_size < read.size())
             coming = block(first + block_size);
         for (size_t i = first; i < std::min(read.size(), first + block_size); ++i) {

@@ -60,7 +60,10 @@ def interrupt_delay(compute):
     lambda rows: Value("0.6^ 0.8i^", 2) ** 10**18,
     lambda rows: Value("0.8^ 0.6iv", 2) ** (2**63 + 5),  # turns for ever, never repeating
     lambda rows: tolmark.divide(rows, rows[:1]),
-], ids=["evaluate", "power", "power beyond 64 bits", "divide"])
+    lambda rows: tolmark.calculate_many([{"dimension": "3", "operation": "Root",
+                                          "expression": "4v 4i^", "power": "3"}] * 50_000,
+                                        threads=2),
+], ids=["evaluate", "power", "power beyond 64 bits", "divide", "calculate_many"])
 def test_ctrl_c_stops_a_long_computation(compute, rows):
     delay = interrupt_delay(lambda: compute(rows))
     print(f"KeyboardInterrupt {delay * 1000:.1f} ms after SIGINT")
