@@ -231,7 +231,7 @@ struct WebServer::Impl {
     explicit Impl(WebServerOptions given) : options(std::move(given)) {
         if (!options.compute) {
             options.compute = [](const api::RequestFields& fields, Deadline deadline) {
-                return api::answer_request(fields, deadline);
+                return api::answer_request(fields, deadline, Edition::web);
             };
         }
         if (options.threads == 0)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tolmark/deadline.h"
+#include "tolmark/edition.h"
 #include "tolmark/export.h"
 #include "tolmark/fields.h"
 #include "tolmark/operations.h"
@@ -60,9 +61,11 @@ struct FieldsAnswer {
     std::optional<RefusalCode> not_found;
 };
 
-// Checks the request and, when it passes, computes it before `deadline`.
+// Checks the request and, when it passes, computes it before `deadline`, by the batch
+// edition's rules. The web edition's requests may also be of dimension 4 (R4).
 TOLMARK_API FieldsAnswer answer_request(const RequestFields& fields,
-                                        Deadline deadline = Deadline::max());
+                                        Deadline deadline = Deadline::max(),
+                                        Edition edition = Edition::batch);
 
 // The answer line of the batch edition, without its final line break:
 // "Result: " + " " + result + " " + "Memory:" + " " + memory, where a refused request's result

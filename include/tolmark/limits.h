@@ -10,7 +10,8 @@ namespace tolmark {
 // that name a limit are written from these numbers, and the API publishes the table
 // (GET /api/v1/operations), so that the page takes its bounds from here too.
 enum class Limit {
-    request_dimension,  // the highest dimension of a stateless request (batch, API, --jsonl)
+    batch_dimension,    // the highest dimension of the batch edition, --jsonl and calculate()
+    api_dimension,      // the highest dimension of the web API's routes
     value_dimension,    // the highest dimension of a value and an expression
     root_power,         // the highest power of a root
     deadline_ms,        // the time a request may take by default (web, --jsonl)
@@ -22,7 +23,7 @@ enum class Limit {
     digits,             // the most decimals a value's text may be given
 };
 
-constexpr int limit_count = 10;
+constexpr int limit_count = 11;
 
 struct LimitInfo {
     Limit limit;
@@ -31,7 +32,8 @@ struct LimitInfo {
 };
 
 inline constexpr std::array<LimitInfo, limit_count> limit_table = {{
-    {Limit::request_dimension, "request_dimension", 3},
+    {Limit::batch_dimension, "batch_dimension", 3},
+    {Limit::api_dimension, "api_dimension", 4},
     {Limit::value_dimension, "value_dimension", 4},
     {Limit::root_power, "root_power", 10},
     {Limit::deadline_ms, "deadline_ms", 2000},

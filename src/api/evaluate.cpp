@@ -19,7 +19,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // The highest dimension the API serves, as calculate.
-constexpr int top_web_dimension = static_cast<int>(limit(Limit::request_dimension));
+constexpr int top_web_dimension = static_cast<int>(limit(Limit::api_dimension));
 constexpr std::size_t max_body_bytes = limit(Limit::body_bytes);
 
 Json signed_components(const ComponentVector& vector, int dim) {
@@ -114,7 +114,8 @@ std::string read_body(const Json& json, EvaluateBody& out) {
         const Json& digits = json["digits"];
         if (!digits.is_number_integer() || digits.get<long long>() < 1 ||
             digits.get<long long>() > Value::max_digits)
-            return "field \"digits\" must be a whole number from 1 to 15";
+            return "field \"digits\" must be a whole number from 1 to " +
+                   std::to_string(Value::max_digits);
         out.context.digits = digits.get<int>();
     }
     if (!json.contains("expression") || !json["expression"].is_string())

@@ -195,12 +195,17 @@ Json operation_json(const OperationInfo& info, std::span<const FieldInfo> fields
     Json taken = Json::array();
     for (Field field : input_fields(info.inputs))
         taken.push_back(field_json(fields, field));
+    // The dimensions the API computes it in: from its lowest to R4.
+    Json dimensions = Json::array();
+    for (int dim = info.lowest_dimension(Edition::web); dim <= limit(Limit::api_dimension); ++dim)
+        dimensions.push_back(dim);
     return {
         {"name", info.name},
         {"title", info.title},
         {"aliases", info.aliases},
         {"fields", taken},
         {"lowest_dimension", info.lowest_dimension(Edition::web)},
+        {"dimensions", info.offered_in(Edition::web) ? dimensions : Json::array()},
         {"offered", info.offered_in(Edition::web)},
         {"help", info.help},
     };

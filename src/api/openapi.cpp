@@ -59,6 +59,10 @@ Json calculate_request_schema(std::span<const OperationInfo> operations,
                                   std::to_string(max_terms_per_field) +
                                   " terms. Taken by: " + taken_by(operations, info.field) + ".";
         Json schema = string_schema();
+        if (info.field == Field::dimension)
+            description += " A digit from 1 to " + std::to_string(limit(Limit::api_dimension)) +
+                           " (the batch edition takes 1 to " +
+                           std::to_string(limit(Limit::batch_dimension)) + ").";
         if (info.field == Field::operation) {
             description += " Operations: " + operation_names(operations) + ".";
             schema["examples"] = Json::array();
@@ -151,10 +155,15 @@ Json operations_schema() {
             {"aliases", array_of(string_schema())},
             {"fields", array_of(field)},
             {"lowest_dimension", {{"type", "integer"}, {"minimum", 1}}},
+            {"dimensions",
+             described(array_of({{"type", "integer"}, {"minimum", 1}, {"maximum", 4}}),
+                       "The dimensions the API computes it in (R4 included); none where it "
+                       "is not offered.")},
             {"offered", {{"type", "boolean"}}},
             {"help", string_schema()},
         },
-        {"name", "title", "aliases", "fields", "lowest_dimension", "offered", "help"});
+        {"name", "title", "aliases", "fields", "lowest_dimension", "dimensions", "offered",
+         "help"});
     Json limits = Json::object();
     std::vector<std::string> names;
     for (const LimitInfo& info : limit_table) {

@@ -24,12 +24,14 @@ std::vector<double> signed_components(const ComponentVector& vector, int dim) {
 // the request is carried out only when none failed.
 class RequestCheck {
   public:
-    explicit RequestCheck(const RequestFields& fields, FieldsAnswer& answer)
-        : fields_(fields), answer_(answer) {}
+    RequestCheck(const RequestFields& fields, FieldsAnswer& answer, Edition edition)
+        : fields_(fields), answer_(answer), edition_(edition) {}
 
     // The first stage; true when the second may run.
     bool check_request() {
-        const auto dimension = read_dimension(fields_[Field::dimension], batch_top_dimension);
+        const auto dimension = read_dimension(
+            fields_[Field::dimension],
+            edition_ == Edition::web ? web_top_dimension : batch_top_dimension);
         if (dimension)
             session.dimension = *dimension;
         else
@@ -66,6 +68,7 @@ class RequestCheck {
   private:
     const RequestFields& fields_;
     FieldsAnswer& answer_;
+    Edition edition_;  // the web edition serves R4 too; every other rule is the batch edition's
     const OperationInfo* info_ = nullptr;
 
     void fail(const std::optional<Refusal>& refusal) {
@@ -292,11 +295,10 @@ void write_shown(FieldsAnswer& out, const Answer& answer, Operation op) {
 
 }  // namespace
 
-FieldsAnswer answer_request(const RequestFields& fields,
-                            Deadline deadline) {
+FieldsAnswer answer_request(const RequestFields& fields, Deadline deadline, Edition edition) {
     FieldsAnswer out;
     out.memory = fields[Field::memory];
-    RequestCheck check(fields, out);
+    RequestCheck check(fields, out, edition);
     if (check.check_request())
         check.check_fields();
     if (check.failed()) {

@@ -16,8 +16,9 @@
 
 namespace tolmark {
 
-// The highest dimension the batch edition (and the API) serves.
-constexpr int batch_top_dimension = static_cast<int>(limit(Limit::request_dimension));
+// The highest dimension the batch edition serves, and the web edition's API.
+constexpr int batch_top_dimension = static_cast<int>(limit(Limit::batch_dimension));
+constexpr int web_top_dimension = static_cast<int>(limit(Limit::api_dimension));
 
 // A dimension line: one digit from 1 to `top`.
 std::optional<int> read_dimension(std::string_view line, int top);

@@ -16,8 +16,8 @@
 
 namespace test_requests {
 
-// What the batch edition prints for the eleven lines: run as its own process.
-inline std::string run_batch(const std::vector<std::string>& lines) {
+// What `program` prints for the lines on its standard input: run as its own process.
+inline std::string run_program(const char* program, const std::vector<std::string>& lines) {
     char input_path[] = "/tmp/tolmark-web-test-XXXXXX";
     const int input = mkstemp(input_path);
     std::string text;
@@ -34,7 +34,7 @@ inline std::string run_batch(const std::vector<std::string>& lines) {
     if (child == 0) {
         dup2(input, STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
-        execl(TOLMARK_BATCH, TOLMARK_BATCH, static_cast<char*>(nullptr));
+        execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(input);
@@ -48,6 +48,11 @@ inline std::string run_batch(const std::vector<std::string>& lines) {
     int status = 0;
     waitpid(child, &status, 0);
     return printed;
+}
+
+// What the batch edition prints for the eleven lines.
+inline std::string run_batch(const std::vector<std::string>& lines) {
+    return run_program(TOLMARK_BATCH, lines);
 }
 
 // The JSON body with the fields that are not empty, in the batch edition's order.

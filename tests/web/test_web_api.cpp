@@ -172,6 +172,53 @@ TEST(WebApi, AnAnswerNotFoundCarriesItsCode) {
     }
 }
 
+// The web edition serves R4 as tolmark-r4 computes it; the batch edition stays R1 to R3.
+TEST(WebApi, R4RequestsAreAnsweredAsTolmarkR4Answers) {
+    const struct {
+        std::vector<std::string> fields;  // dimension, operation, then the operation's own
+        std::vector<std::string> typed;   // the same inputs at tolmark-r4's prompts
+    } cases[] = {
+        {{"4", "*", "2^ 1i^", "3k^ 1jv"}, {"*", "2^ 1i^", "3k^ 1jv"}},
+        {{"4", "*", "2", "3k^ 1jv"}, {"*", "2", "3k^ 1jv"}},
+        {{"4", "+", "1^ 2kv", "3k^ 1i^"}, {"+", "1^ 2kv", "3k^ 1i^"}},
+        {{"4", "/", "1j^ 1k^", "2^ 3kv"}, {"/", "1j^ 1k^", "2^ 3kv"}},
+        {{"4", "Dot", "2kv 3^", "0.5k^ 1v"}, {"Dot", "2kv 3^", "0.5k^ 1v"}},
+        {{"4", "Cross", "2^ 3i^ 4j^ 5k^", "1k^"}, {"Cross", "2^ 3i^ 4j^ 5k^", "1k^"}},
+        {{"4", "Root", "", "", "16^", "4"}, {"Root", "16^", "4"}},
+        {{"4", "Root", "", "", "9kv", "2"}, {"Root", "9kv", "2"}},
+        {{"4", "Rotation", "", "", "", "", "1k^", "1^ 1j^", "90^"},
+         {"Rotation", "1k^", "1^ 1j^", "90^"}},
+        {{"4", "Rotication", "", "", "", "", "1k^ 1i^", "2^ 1j^", "45v"},
+         {"Rotication", "1k^ 1i^", "2^ 1j^", "45v"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = c.fields;
+        lines.resize(field_count);
+        RequestFields fields;
+        for (int i = 0; i < field_count; ++i)
+            fields.texts[i] = lines[i];
+        const FieldsAnswer answer = answer_request(fields, Deadline::max(), Edition::web);
+        ASSERT_FALSE(answer.refused) << body_of(lines);
+
+        std::vector<std::string> typed = {"4"};
+        typed.insert(typed.end(), c.typed.begin(), c.typed.end());
+        typed.push_back("X");
+        const std::string printed = run_program(TOLMARK_R4, typed);
+        // Each result tolmark-r4 shows, in order (a root's each on its own line), or the dot
+        // product.
+        std::string shown;
+        for (size_t at = printed.find("Result: "); at != std::string::npos;
+             at = printed.find("Result: ", at + 1)) {
+            const size_t end = printed.find(" \n", at);
+            shown += (shown.empty() ? "" : ", ") + printed.substr(at + 8, end - at - 8);
+        }
+        if (const size_t dot = printed.find("Dot Product: "); dot != std::string::npos)
+            shown = printed.substr(dot + 13, printed.find('\n', dot) - dot - 13);
+        EXPECT_EQ(answer.result, shown) << body_of(lines);
+        EXPECT_EQ(answer_request(fields).refusals.front().code, RefusalCode::invalid_dimension);
+    }
+}
+
 TEST(WebApi, RootsAreGivenAsVectors) {
     FieldsAnswer answer;
     answer.result = "2^, 2v";

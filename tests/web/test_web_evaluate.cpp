@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tolmark/api.h"
+#include "tolmark/value.h"
 
 using namespace tolmark;
 using namespace tolmark::api;
@@ -80,12 +81,20 @@ TEST(WebEvaluate, RefusalsCarryCodesLinesAndColumns) {
 }
 
 TEST(WebEvaluate, ADimensionTheWebDoesNotServeIsRefusedAsCalculateDoes) {
-    for (const json& dimension : {json("4"), json(4), json("0"), json("R2")}) {
+    for (const json& dimension : {json("5"), json(5), json("0"), json("R2")}) {
         const json answer = answer_of({{"expression", "1^"}, {"dimension", dimension}});
         EXPECT_EQ(answer["refused"], true) << dimension;
         EXPECT_EQ(answer["refusals"][0]["code"], "invalid_dimension") << dimension;
         EXPECT_EQ(answer["refusals"][0]["field"], "dimension") << dimension;
     }
+}
+
+TEST(WebEvaluate, R4IsServed) {
+    const json answer =
+        answer_of({{"expression", "x = 2^ 1i^; x * 3k^; dot(x, x)"}, {"dimension", 4}});
+    EXPECT_EQ(answer["refused"], false);
+    EXPECT_EQ(answer["results"], json({(Value("2^ 1i^", 4) * Value("3k^", 4)).text(), "5^"}));
+    EXPECT_EQ(answer["vectors"][0].size(), 4u);
 }
 
 TEST(WebEvaluate, BodiesThatAreRefused) {
