@@ -15,14 +15,9 @@ namespace {
 
 // The eleven lines of the batch edition, each field on its own line.
 std::string batch_input(const RequestFields& fields) {
-    const std::string* lines[] = {
-        &fields.dimension,  &fields.operation, &fields.operator_text, &fields.operand,
-        &fields.expression, &fields.power,     &fields.axis,          &fields.value,
-        &fields.degrees,    &fields.result,    &fields.memory,
-    };
     std::string input;
-    for (const std::string* line : lines)
-        input += *line + "\n";
+    for (const std::string& line : fields.texts)
+        input += line + "\n";
     return input;
 }
 
