@@ -167,10 +167,12 @@ function selectOperation(operation, focus) {
 
 function updateAxisHint() {
   const r2 = state.dimension === '2';
+  const r4 = state.dimension === '4';
   $('axis-hint').textContent = r2
       ? 'In R2, the point to turn about. Empty: the origin 0^.'
-      : 'The axis to turn about. Empty: j^.';
-  input('axis').placeholder = r2 ? '0^' : 'j^';
+      : r4 ? 'The axis to turn about, such as k^: R4 has no default axis.'
+        : 'The axis to turn about. Empty: j^.';
+  input('axis').placeholder = r2 ? '0^' : r4 ? 'k^' : 'j^';
 }
 
 function selectDimension(dimension) {
@@ -389,7 +391,8 @@ function sceneFor(operation, request, answer) {
   else add('result', 'Result', vectors.result, answer.result);
   add('memory', 'Memory', vectors.memory);
   const scene = { dimension, items, arc: null, degrees: 0, pivot: null, axisLine: null };
-  if ((operation === 'Rotation' || operation === 'Rotication') && vectors.axis && vectors.value) {
+  // The arc of a turn is drawn in R2 and R3; an R4 turn shows its value and result.
+  if ((operation === 'Rotation' || operation === 'Rotication') && dimension <= 3 && vectors.axis && vectors.value) {
     const degrees = degreesOf(request.degrees);
     const scale = operation === 'Rotication' ? Math.hypot(...vectors.axis) : 1;
     scene.degrees = degrees;
@@ -859,7 +862,7 @@ async function start() {
     return;
   }
   wire();
-  selectDimension(['1', '2', '3'].includes(state.dimension) ? state.dimension : '2');
+  selectDimension(['1', '2', '3', '4'].includes(state.dimension) ? state.dimension : '2');
   selectOperation(inputsOf(state.operation).length ? state.operation : '+', false);
   showReadouts([]);
   renderTape();

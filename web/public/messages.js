@@ -6,6 +6,7 @@ const OPPOSITE_VALUES = {
   1: '^ or v',
   2: '^, v, i^ or iv',
   3: '^, v, i^, iv, j^ or jv',
+  4: '^, v, i^, iv, j^, jv, k^ or kv',
 };
 
 function powerReason(request) {
@@ -63,7 +64,7 @@ const REASONS = {
     'Write the angle in whole degrees followed by ^ for one way or v for the other, for example 90^ or 45v.',
   degree_not_a_number: () =>
     'Write the angle in whole degrees followed by ^ for one way or v for the other, for example 90^ or 45v.',
-  invalid_dimension: () => 'Choose the dimension R1, R2 or R3.',
+  invalid_dimension: () => 'Choose the dimension R1, R2, R3 or R4.',
   invalid_operation: (values, request) =>
     request.operation ? `"${request.operation}" is not an operation this calculator offers.` : 'Choose an operation.',
   memory_add_multiple_results: () =>

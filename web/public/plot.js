@@ -130,14 +130,15 @@ export class Plot {
       const note = document.createElement('p');
       note.className = 'plot-empty';
       note.textContent = scene && scene.dimension < 2
-          ? 'R1 values lie on one line; pictures are drawn for R2 and R3.'
-          : 'Compute something in R2 or R3 to see it drawn here.';
+          ? 'R1 values lie on one line; pictures are drawn for R2 to R4.'
+          : 'Compute something in R2, R3 or R4 to see it drawn here.';
       this.holder.appendChild(note);
       return;
     }
     const three = scene.dimension === 3;
+    const four = scene.dimension === 4;
     const svg = el('svg', {
-      viewBox: `0 0 ${SIZE} ${SIZE}`,
+      viewBox: `0 0 ${four ? 2 * SIZE : SIZE} ${SIZE}`,
       role: 'img',
       'aria-labelledby': 'plot-title',
       'data-dimension': scene.dimension,
@@ -145,7 +146,9 @@ export class Plot {
     const title = el('title', { id: 'plot-title' }, svg);
     title.textContent = three
         ? 'Picture of the values in R3 as arrows from the origin; drag or use the arrow keys to turn it'
-        : 'Picture of the values in R2 as arrows from the origin';
+        : four
+          ? 'Picture of the values in R4 as two linked planes: the 1 and i components on the left, the j and k components on the right'
+          : 'Picture of the values in R2 as arrows from the origin';
     if (three) {
       svg.setAttribute('tabindex', '0');
       svg.classList.add('turnable');
@@ -163,6 +166,7 @@ export class Plot {
     const scene = this.scene;
     while (svg.lastChild && svg.lastChild.nodeName !== 'title') svg.removeChild(svg.lastChild);
     const dimension = scene.dimension;
+    if (dimension === 4) return this.paint4(svg, scene);
     const pad = (v) => [v[0] ?? 0, v[1] ?? 0, dimension === 3 ? v[2] ?? 0 : 0];
     const arrows = scene.items.filter((item) => item.vector);
     const lengths = arrows.map((item) => norm(pad(item.vector)));
@@ -218,6 +222,42 @@ export class Plot {
     }
   }
 
+  // R4: each value is drawn twice at one scale, its ^ and i components in the left plane and
+  // its j and k components in the right, and a faint line links its two tips, so that all four
+  // components are shown as they are, none folded into another.
+  paint4(svg, scene) {
+    const arrows = scene.items.filter((item) => item.vector);
+    const halves = (v) => [[v[0] ?? 0, v[1] ?? 0], [v[2] ?? 0, v[3] ?? 0]];
+    let largest = 0;
+    for (const item of arrows) for (const half of halves(item.vector)) largest = Math.max(largest, norm(half));
+    if (!(largest > 0) || !Number.isFinite(largest)) largest = 1;
+    const step = tickStep(largest);
+    const extent = Math.ceil(largest / step - 1e-9) * step || step;
+    const scale = (CENTRE - 45) / extent;
+    const project = (v) => [CENTRE + v[0] * scale, CENTRE - v[1] * scale];
+    const planes = [['1', 'i'], ['j', 'k']].map((names, n) => {
+      const plane = el('g', { class: 'plot-plane', transform: `translate(${n * SIZE},0)`, 'data-plane': names.join('') }, svg);
+      this.paintGrid2(el('g', { class: 'plot-back' }, plane), step, extent, project, names);
+      const caption = el('text', { x: CENTRE, y: SIZE - 8, 'text-anchor': 'middle', class: 'plot-axis-name' }, plane);
+      caption.textContent = `${names[0]} and ${names[1]}`;
+      return el('g', { class: 'plot-front' }, plane);
+    });
+    const links = el('g', { class: 'plot-links' }, svg);
+    let rootIndex = 0;
+    for (const item of arrows) {
+      const colour = item.role === 'root' ? `root-${rootIndex++ % ROOT_COLOURS}` : '';
+      const tips = halves(item.vector).map((half, n) => {
+        const length = norm(half);
+        const cut = length > extent * 1.05;
+        const shown = cut ? half.map((x) => (x / length) * extent * 1.05) : half;
+        this.paintArrow(planes[n], item, project(shown), { cut, colour });
+        const [x, y] = project(shown);
+        return [x + n * SIZE, y];
+      });
+      el('line', { x1: tips[0][0], y1: tips[0][1], x2: tips[1][0], y2: tips[1][1], class: `plot-link c-${colour || item.role}` }, links);
+    }
+  }
+
   paintArrow(parent, item, [x, y], { cut = false, overlaps = false, colour = '' } = {}) {
     const classes = ['arrow', `c-${item.role}`, colour && `c-${colour}`, cut && 'cut', overlaps && 'overlaps'];
     const group = el('g', {
@@ -244,7 +284,7 @@ export class Plot {
     el('polygon', { points: head.map((p) => p.map((n) => n.toFixed(2)).join(',')).join(' '), fill: 'currentColor', stroke: 'none' }, group);
   }
 
-  paintGrid2(parent, step, extent, project) {
+  paintGrid2(parent, step, extent, project, names = AXIS_NAMES) {
     const ticks = [];
     for (let t = -extent; t <= extent + step / 2; t += step) ticks.push(Math.round(t / step) * step);
     for (const t of ticks) {
@@ -272,9 +312,9 @@ export class Plot {
       yl.textContent = shortNumber(t);
     }
     const one = el('text', { x: right + 8, y: CENTRE + 5, class: 'plot-axis-name' }, parent);
-    one.textContent = AXIS_NAMES[0];
+    one.textContent = names[0];
     const i = el('text', { x: CENTRE + 6, y: top - 8, class: 'plot-axis-name' }, parent);
-    i.textContent = AXIS_NAMES[1];
+    i.textContent = names[1];
   }
 
   paintAxes3(parent, step, extent, project) {
@@ -355,7 +395,7 @@ export class Plot {
     const scene = this.scene;
     this.legend.textContent = '';
     if (!scene || scene.dimension < 2) {
-      this.hint.textContent = 'Values are drawn as arrows from the origin in R2 and R3.';
+      this.hint.textContent = 'Values are drawn as arrows from the origin in R2 to R4.';
       return;
     }
     let rootIndex = 0;
@@ -386,6 +426,8 @@ export class Plot {
     }
     this.hint.textContent = scene.dimension === 3
         ? 'Drag the picture, or focus it and use the arrow keys, to turn it.'
-        : 'Axes: 1 across, i up.';
+        : scene.dimension === 4
+          ? 'Left: 1 across, i up. Right: j across, k up. A dashed line links the two halves of one value.'
+          : 'Axes: 1 across, i up.';
   }
 }
