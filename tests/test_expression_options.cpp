@@ -40,7 +40,9 @@ std::string repeated(const std::string& piece, size_t times) {
 
 // Texts whose blocks are cut in every way the runner cuts them: lines far longer than a
 // block, cut at ";", a comment longer than a block, a comment after statements on a long
-// line, errors on the first line of a cut block at columns past it, CR LF line ends.
+// line, errors on the first line of a cut block at columns past it, CR LF line ends, carriage
+// returns that end a statement but not its line. With a time limit each statement is
+// evaluated alone, and the results and places are the same.
 TEST(ExpressionOptions, FileRunPrintsWhatEvaluatingTheWholeTextGives) {
     const std::string long_statements = repeated("1^ 2i^; x * 2^; 2 x; ans + 1^ +; ", 4000);
     const std::string texts[] = {
@@ -50,19 +52,62 @@ TEST(ExpressionOptions, FileRunPrintsWhatEvaluatingTheWholeTextGives) {
         "x = 3^;" + repeated("  ", 40000) + "x * 2 ;; 1^ +" + repeated(";", 70000) + "2^",
         repeated("x = 2i^; x * x\n1^ - # c\n", 9000) + "1^ + (",
         repeated("1^ 2i^ 3j^ ", 7000) + "; 1^" + repeated("k", 10),
+        "1^\r;2^ \r; \r\n3^\r# c\n\r\n4^ + 2 x;\t;x = 1^ \r\n\t1^ +\r\n;;\r",
     };
-    for (const std::string& text : texts) {
-        std::string expected_out, expected_err;
-        expected_output(text, 3, expected_out, expected_err);
-        ExpressionRun run;
-        run.inputs = {{'f', "-"}};
-        std::istringstream in(text);
-        std::ostringstream out, err;
-        const int status = run_expression_options(run, "tolmark", in, out, err);
-        EXPECT_EQ(status, expected_err.empty() ? 0 : 1);
-        EXPECT_EQ(out.str(), expected_out) << text.substr(0, 60);
-        EXPECT_EQ(err.str(), expected_err) << text.substr(0, 60);
+    for (const unsigned long deadline_ms : {0ul, 3600000ul}) {
+        for (const std::string& text : texts) {
+            std::string expected_out, expected_err;
+            expected_output(text, 3, expected_out, expected_err);
+            ExpressionRun run;
+            run.inputs = {{'f', "-"}};
+            run.deadline_ms = deadline_ms;
+            std::istringstream in(text);
+            std::ostringstream out, err;
+            const int status = run_expression_options(run, "tolmark", in, out, err);
+            EXPECT_EQ(status, expected_err.empty() ? 0 : 1) << deadline_ms;
+            EXPECT_EQ(out.str(), expected_out) << deadline_ms << ' ' << text.substr(0, 60);
+            EXPECT_EQ(err.str(), expected_err) << deadline_ms << ' ' << text.substr(0, 60);
+        }
     }
+}
+
+// A statement of `roots` R3 cube roots: about a millisecond of work each.
+std::string slow_statement(int roots) {
+    std::string statement = "root(x, 3)";
+    for (int i = 1; i < roots; ++i)
+        statement += " + root(x, 3)";
+    return statement;
+}
+
+// Past its time limit a statement is refused with the refusal table's words at the place it
+// stopped, and changes nothing; the statements around it are answered.
+TEST(ExpressionOptions, AStatementPastItsTimeLimitIsRefused) {
+    ExpressionRun run;
+    run.inputs = {{'e', "x = 7^ 1iv 5jv; y = 1^\ny = " + slow_statement(4000) + "; y"}};
+    run.deadline_ms = 20;
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(run_expression_options(run, "tolmark", in, out, err), 1);
+    EXPECT_EQ(out.str(), "1^\n");
+    const std::string refused = "-e:2:";
+    EXPECT_EQ(err.str().rfind(refused, 0), 0u) << err.str();
+    EXPECT_TRUE(err.str().ends_with(": The computation took too long and was stopped\n"))
+        << err.str();
+    const std::string errors = err.str();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+}
+
+// The limit is each statement's own: statements that together take many times the limit all
+// end (each takes a few milliseconds, against a limit of 150).
+TEST(ExpressionOptions, EveryStatementHasATimeLimitOfItsOwn) {
+    ExpressionRun run;
+    run.inputs = {{'e', "x = 7^ 1iv 5jv\n" + repeated(slow_statement(4) + "\n", 40)}};
+    run.deadline_ms = 150;
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(run_expression_options(run, "tolmark", in, out, err), 0) << err.str();
+    const std::string results = out.str();
+    EXPECT_EQ(std::count(results.begin(), results.end(), '\n'), 40);
 }
 
 // Serves `statements` copies of a statement line without holding them, and notes whether
@@ -143,6 +188,20 @@ TEST(ExpressionOptions, AnOutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
         EXPECT_EQ(err.str().rfind("tolmark: cannot write the results", 0), 0u) << err.str();
         // The run stopped at the failure instead of reading on.
         EXPECT_LT(in.tellg(), std::streampos(1'000'000)) << room;
+    }
+    // The prompt stops at the first line it cannot answer, not at the end of its input.
+    {
+        ExpressionRun run;
+        run.prompt = true;
+        std::istringstream in(repeated("1^ + 2^\n", 1'000'000));
+        FullOutput full(0);
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(run_expression_options(run, "tolmark", in, out, err), 1);
+        EXPECT_EQ(err.str().rfind("tolmark: cannot write the results", 0), 0u) << err.str();
+        const std::string errors = err.str();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_FALSE(in.eof()) << "read on after the failure";
     }
     // The prompt after -e is not opened on an output that failed.
     ExpressionRun run;

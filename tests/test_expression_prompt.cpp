@@ -47,7 +47,8 @@ TEST(ExpressionPrompt, LinesShareAnsAndVariablesAndSkipInterruptedOnes) {
                                                       line(""),
                                                       line("1^ / 0; ans + x  # a comment"),
                                                       line("roots(4^, 2)")}),
-                                         errors.report(), out);
+                                         errors.report(), out)
+                            .all_passed;
     EXPECT_FALSE(passed);
     EXPECT_EQ(out.str(), "6^\n8^\n2^, 2v\n");
     // The interrupted line is not counted; the empty one is.
@@ -60,8 +61,9 @@ TEST(ExpressionPrompt, EveryStatementPassingIsSuccess) {
     std::ostringstream out;
     ErrorLog errors;
     EXPECT_TRUE(
-        run_prompt_lines(context, typed_lines({line("y = 1^"), line("y")}), errors.report(), out));
-    EXPECT_TRUE(run_prompt_lines(context, typed_lines({}), errors.report(), out));
+        run_prompt_lines(context, typed_lines({line("y = 1^"), line("y")}), errors.report(), out)
+            .all_passed);
+    EXPECT_TRUE(run_prompt_lines(context, typed_lines({}), errors.report(), out).all_passed);
     EXPECT_EQ(out.str(), "1^\n");
     EXPECT_EQ(errors.text, "");
 }

@@ -1,6 +1,10 @@
 #include "console/expression_prompt.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cwchar>
 #include <iostream>
@@ -52,9 +56,21 @@ size_t column_after(std::string_view text, size_t at) {
     return at;
 }
 
+// Whether the terminal showed a Ctrl-C typed while a line computed, as "^C" where the cursor was.
+bool terminal_echoes_ctrl_c() {
+    termios mode{};
+    return tcgetattr(STDIN_FILENO, &mode) == 0 && (mode.c_lflag & ECHO) != 0 &&
+           (mode.c_lflag & ECHOCTL) != 0;
+}
+
 // An error at a terminal: the caret under the column of the line just typed, then the words.
+// A statement that Ctrl-C stopped has its words alone, on a line of their own.
 PromptErrorReport caret_report(std::ostream& err) {
     return [&err](std::string_view typed, int, const ExpressionError& error) {
+        if (is_interruption(error)) {
+            err << (terminal_echoes_ctrl_c() ? "\n" : "") << error.message << '\n';
+            return;
+        }
         err << caret_line(expression_prompt_text, typed, error.column) << '\n'
             << error.message << '\n';
     };
@@ -74,38 +90,60 @@ void print_located_error(std::ostream& err, std::string_view name, int line,
     err << name << ':' << line << ':' << error.column << ": " << error.message << '\n';
 }
 
-bool print_statements(std::string_view text, ExpressionContext& context,
-                      const std::function<void(const ExpressionError&)>& report,
-                      std::ostream& out) {
-    bool all_passed = true;
-    for (const StatementResult& result : evaluate(text, context)) {
-        if (result.error) {
-            out.flush();  // the results before an error show before it
-            report(*result.error);
-            all_passed = false;
-        } else if (!result.text.empty()) {
-            out << result.text << '\n';
-        }
-    }
-    return all_passed;
+namespace {
+
+// False once a write of the results failed, with errno's reason noted then, before anything
+// else can change it.
+bool written(std::ostream& out, PromptOutcome& outcome) {
+    if (!out.good() && outcome.write_error == 0)
+        outcome.write_error = errno != 0 ? errno : EIO;
+    return outcome.write_error == 0;
 }
 
-bool run_prompt_lines(ExpressionContext& context, const std::function<TypedLine()>& read,
-                      const PromptErrorReport& report, std::ostream& out) {
-    bool all_passed = true;
+}  // namespace
+
+PromptOutcome print_statements(std::string_view text, ExpressionContext& context,
+                               const StatementLimits& limits,
+                               const std::function<void(const ExpressionError&)>& report,
+                               std::ostream& out) {
+    PromptOutcome outcome;
+    for (const StatementResult& result : evaluate_statements(text, context, limits).results) {
+        if (result.error) {
+            out.flush();  // the results before an error show before it
+            if (!written(out, outcome))
+                return outcome;
+            report(*result.error);
+            outcome.all_passed = false;
+        } else if (!result.text.empty()) {
+            out << result.text << '\n';
+            if (!written(out, outcome))
+                return outcome;
+        }
+    }
+    return outcome;
+}
+
+PromptOutcome run_prompt_lines(ExpressionContext& context, const std::function<TypedLine()>& read,
+                               const PromptErrorReport& report, std::ostream& out,
+                               const StatementLimits& limits) {
+    PromptOutcome outcome;
     int line_number = 0;
     while (true) {
         const TypedLine typed = read();
         if (typed.status == LineStatus::ended)
-            return all_passed;
+            return outcome;
         if (typed.status == LineStatus::interrupted)
             continue;
         ++line_number;
         const auto report_here = [&](const ExpressionError& error) {
             report(typed.text, line_number, error);
         };
-        all_passed = print_statements(typed.text, context, report_here, out) && all_passed;
+        const PromptOutcome line = print_statements(typed.text, context, limits, report_here, out);
+        outcome.all_passed = line.all_passed && outcome.all_passed;
+        outcome.write_error = line.write_error;
         out.flush();  // each line answered as it comes, also to a program on the other end
+        if (!written(out, outcome))
+            return outcome;
     }
 }
 
@@ -141,8 +179,8 @@ std::string caret_line(std::string_view prompt, std::string_view typed, int colu
     return std::string(caret_at, ' ') + '^';
 }
 
-bool run_expression_prompt(ExpressionContext& context, std::istream& in, std::ostream& out,
-                           std::ostream& err) {
+PromptOutcome run_expression_prompt(ExpressionContext& context, const StatementLimits& limits,
+                                    std::istream& in, std::ostream& out, std::ostream& err) {
     EditedLineSource edited;
     if (&in == &std::cin)
         edited = terminal_line_source(
@@ -150,15 +188,17 @@ bool run_expression_prompt(ExpressionContext& context, std::istream& in, std::os
             expression_history_file(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
     if (!edited)
         return run_prompt_lines(
-            context, [&in] { return read_plain_line(in); }, file_report(err), out);
+            context, [&in] { return read_plain_line(in); }, file_report(err), out, limits);
     const Completer complete = [&context](std::string_view before_cursor) {
         return std::optional<CompletionChoice>(complete_prompt_name(before_cursor, context));
     };
-    const bool all_passed = run_prompt_lines(
-        context, [&] { return edited(complete); }, caret_report(err), out);
-    out << '\n';  // after Ctrl-D, the shell's prompt on a line of its own
-    out.flush();
-    return all_passed;
+    const PromptOutcome outcome = run_prompt_lines(
+        context, [&] { return edited(complete); }, caret_report(err), out, limits);
+    if (outcome.write_error == 0) {
+        out << '\n';  // after Ctrl-D, the shell's prompt on a line of its own
+        out.flush();
+    }
+    return outcome;
 }
 
 }  // namespace tolmark

@@ -1,6 +1,8 @@
 // The expression prompt (-x): one line of statements after another. At a terminal: the line
 // editor with its own history, Tab completing names, a caret under an error's column.
 // Otherwise: plain lines, answered as each arrives, errors as <stdin>:LINE:COLUMN: message.
+// Ctrl-C while a line computes stops its statement, which is reported as interrupted, and the
+// prompt goes on.
 #pragma once
 
 #include <functional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "console/line_input.h"
+#include "console/statements.h"
 #include "tolmark/expression.h"
 
 namespace tolmark {
@@ -19,19 +22,28 @@ namespace tolmark {
 // What the editor shows before each line.
 inline constexpr std::string_view expression_prompt_text = "> ";
 
+// What became of the prompt's lines.
+struct PromptOutcome {
+    bool all_passed = true;  // no statement failed or was interrupted
+    // errno of the first write of the results that failed (then nothing more was read), or 0.
+    int write_error = 0;
+};
+
 // Runs the prompt on `in` until its end (Ctrl-D at a terminal), with the variables and ans of
-// `context`: each result on `out`, each error on `err`. True when every statement succeeded.
-bool run_expression_prompt(ExpressionContext& context, std::istream& in, std::ostream& out,
-                           std::ostream& err);
+// `context`: each result on `out`, each error on `err`.
+PromptOutcome run_expression_prompt(ExpressionContext& context, const StatementLimits& limits,
+                                    std::istream& in, std::ostream& out, std::ostream& err);
 
 // An error as NAME:LINE:COLUMN: message, the form of compilers and other GNU tools.
 void print_located_error(std::ostream& err, std::string_view name, int line,
                          const ExpressionError& error);
 
 // Evaluates the statements of `text` with `context`: each result on `out`, each error through
-// `report` (after the results before it are flushed). True when every statement succeeded.
-bool print_statements(std::string_view text, ExpressionContext& context,
-                      const std::function<void(const ExpressionError&)>& report, std::ostream& out);
+// `report` (after the results before it are flushed). Stops at a write that fails.
+PromptOutcome print_statements(std::string_view text, ExpressionContext& context,
+                               const StatementLimits& limits,
+                               const std::function<void(const ExpressionError&)>& report,
+                               std::ostream& out);
 
 // ---- Its parts ----------------------------------------------------------------------------
 
@@ -40,9 +52,10 @@ using PromptErrorReport =
     std::function<void(std::string_view typed, int line_number, const ExpressionError& error)>;
 
 // Reads lines until `ended` (an interrupted line is skipped) and evaluates each: results on
-// `out`, flushed after each line; errors through `report`. True when every statement succeeded.
-bool run_prompt_lines(ExpressionContext& context, const std::function<TypedLine()>& read,
-                      const PromptErrorReport& report, std::ostream& out);
+// `out`, flushed after each line; errors through `report`. Stops at a write that fails.
+PromptOutcome run_prompt_lines(ExpressionContext& context, const std::function<TypedLine()>& read,
+                               const PromptErrorReport& report, std::ostream& out,
+                               const StatementLimits& limits = {});
 
 // The names Tab offers: the functions, the variables so far and, once there is a previous
 // result, ans; sorted.

@@ -1,4 +1,4 @@
-// The console's expression options: -e, -f, -x and --dim.
+// The console's expression options: -e, -f, -x, --dim, --digits and --deadline.
 #include "console/expressions.h"
 
 #include <sys/stat.h>
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "console/expression_prompt.h"
+#include "console/statements.h"
 #include "tolmark/expression.h"
 
 namespace tolmark {
@@ -32,6 +34,7 @@ class Printer {
     void result(std::string_view text) {
         flush_errors();
         out_ << text << '\n';
+        written();  // notes the reason of a failed write before anything else changes errno
     }
 
     void error(std::string_view name, int line, const ExpressionError& error) {
@@ -72,29 +75,37 @@ class Printer {
     int write_error_ = 0;
 };
 
+// How a source of statements ended.
+enum class SourceEnd { passed, failed, interrupted };
+
 // Evaluates a source of statements as it is read, a block at a time, and prints each result
 // as its block ends, so that neither the text nor its results are held whole. Blocks are cut
 // where statements end (a line break, a ";" before any "#"), as evaluate() splits them; a
 // comment is skipped as it is read.
 class StatementStream {
   public:
-    StatementStream(std::string_view name, ExpressionContext& context, Printer& printer)
-        : name_(name), context_(context), printer_(printer) {}
+    StatementStream(std::string_view name, ExpressionContext& context,
+                    const StatementLimits& limits, Printer& printer)
+        : name_(name), context_(context), limits_(limits), printer_(printer) {}
 
-    // False when a statement failed.
-    bool run(std::istream& in) {
+    // Ctrl-C ends the source where it stopped a statement; nothing after it is read.
+    SourceEnd run(std::istream& in) {
         std::vector<char> block(block_bytes);
-        while (printer_.written() && in) {
+        while (going() && in) {
             in.read(block.data(), std::streamsize(block.size()));
             take(std::string_view(block.data(), size_t(in.gcount())));
         }
-        if (printer_.written())
+        if (going())
             evaluate_pending(pending_.size());
-        return all_passed_;
+        if (interrupted_)
+            return SourceEnd::interrupted;
+        return all_passed_ ? SourceEnd::passed : SourceEnd::failed;
     }
 
   private:
     static constexpr size_t block_bytes = 64 * 1024;
+
+    bool going() { return printer_.written() && !interrupted_; }
 
     void take(std::string_view text) {
         if (in_comment_) {
@@ -105,6 +116,8 @@ class StatementStream {
             text.remove_prefix(line_end);
         }
         pending_.append(text);
+        if (interrupted_)
+            return;
         if (const size_t last_break = pending_.rfind('\n'); last_break != std::string::npos)
             return evaluate_pending(last_break + 1);
         // One long line so far: the statements before its comment, or up to its last ";".
@@ -121,7 +134,8 @@ class StatementStream {
     // Evaluates the first `length` bytes of the pending text and keeps the rest.
     void evaluate_pending(size_t length) {
         const std::string_view chunk(pending_.data(), length);
-        for (const StatementResult& result : evaluate(chunk, context_)) {
+        const EvaluatedStatements evaluated = evaluate_statements(chunk, context_, limits_);
+        for (const StatementResult& result : evaluated.results) {
             if (result.error) {
                 ExpressionError error = *result.error;
                 if (error.line == 1)
@@ -137,16 +151,33 @@ class StatementStream {
         column_offset_ = breaks > 0 ? length - (chunk.rfind('\n') + 1)
                                     : column_offset_ + length;
         pending_.erase(0, length);
+        if (evaluated.interrupted) {
+            interrupted_ = true;
+            // Ctrl-C came as the last statement ended: the source stops before what follows.
+            if (evaluated.results.empty() || !evaluated.results.back().error ||
+                !is_interruption(*evaluated.results.back().error))
+                printer_.error(name_, line_, interruption_at(int(column_offset_) + 1));
+        }
+    }
+
+    static ExpressionError interruption_at(int column) {
+        ExpressionError error;
+        error.code = ExpressionErrorCode::timed_out;
+        error.message = interrupted_text;
+        error.column = column;
+        return error;
     }
 
     std::string_view name_;
     ExpressionContext& context_;
+    const StatementLimits& limits_;
     Printer& printer_;
     std::string pending_;      // read, not yet evaluated; starts where a statement starts
     int line_ = 1;             // the line pending_ starts in
     size_t column_offset_ = 0;  // the byte of that line pending_ starts at
     bool in_comment_ = false;  // skipping a comment up to its line break
     bool all_passed_ = true;
+    bool interrupted_ = false;
 };
 
 // The names of the sources in messages: "-e" for the one -e, "-e#N" for the Nth of several,
@@ -178,14 +209,30 @@ std::optional<std::string> unreadable(const std::string& argument, int open_erro
     return std::nullopt;
 }
 
-// Evaluates one -e or -f; 0, 1 when a statement failed, 2 when the input cannot be read.
+// The exit status of a run that Ctrl-C stopped, as a shell gives it for SIGINT.
+constexpr int interrupted_status = 128 + SIGINT;
+
+int status_of(SourceEnd end) {
+    switch (end) {
+        case SourceEnd::passed:
+            return 0;
+        case SourceEnd::failed:
+            return 1;
+        case SourceEnd::interrupted:
+            break;
+    }
+    return interrupted_status;
+}
+
+// Evaluates one -e or -f; 0, 1 when a statement failed, 2 when the input cannot be read,
+// interrupted_status when Ctrl-C stopped a statement.
 int run_source(char option, const std::string& argument, const std::string& source_name,
                const std::string& name, std::istream& in, ExpressionContext& context,
-               Printer& printer, std::ostream& err) {
-    StatementStream statements(source_name, context, printer);
+               const StatementLimits& limits, Printer& printer, std::ostream& err) {
+    StatementStream statements(source_name, context, limits, printer);
     if (option == 'e') {
         std::istringstream text(argument);
-        return statements.run(text) ? 0 : 1;
+        return status_of(statements.run(text));
     }
     std::ifstream file;
     int open_error = 0;
@@ -200,13 +247,16 @@ int run_source(char option, const std::string& argument, const std::string& sour
         err << name << ": cannot read '" << argument << "': " << *reason << '\n';
         return 2;
     }
-    return statements.run(argument == "-" ? in : file) ? 0 : 1;
+    return status_of(statements.run(argument == "-" ? in : file));
 }
 
 // The words of a bad usage, or nothing.
 std::optional<std::string> usage_refusal(const ExpressionRun& run) {
-    if (run.inputs.empty() && !run.prompt)
-        return run.dimension_given ? "--dim needs -e, -f or -x" : "--digits needs -e, -f or -x";
+    if (run.inputs.empty() && !run.prompt) {
+        const char* option = run.dimension_given ? "--dim" : run.digits_given ? "--digits"
+                                                                              : "--deadline";
+        return std::string(option) + " needs -e, -f or -x";
+    }
     const bool reads_standard_input =
         std::find(run.inputs.begin(), run.inputs.end(), std::pair<char, std::string>{'f', "-"}) !=
         run.inputs.end();
@@ -240,6 +290,11 @@ std::vector<CommandLineOption> expression_options(ExpressionRun& run) {
              run.digits_given = true;
              return store_whole_number(run.digits, 1, 15)(value);
          }},
+        {"--deadline", 0, "MS", "time limit of each statement in ms (default: none)",
+         [&run](const std::string& value) -> std::optional<std::string> {
+             run.deadline_given = true;
+             return store_whole_number(run.deadline_ms, 1, 3600000)(value);
+         }},
     };
 }
 
@@ -252,22 +307,38 @@ int run_expression_options(const ExpressionRun& run, const std::string& name, st
     ExpressionContext context;
     context.dimension = static_cast<int>(run.dimension);
     context.digits = static_cast<int>(run.digits);
+    StatementLimits limits;
+    if (run.deadline_ms > 0)
+        limits.time_limit = std::chrono::milliseconds(run.deadline_ms);
+    const auto cannot_write = [&](int error) {
+        err << name << ": cannot write the results: " << std::strerror(error) << '\n';
+    };
     bool all_passed = true;
     Printer printer(out, err);
     const std::vector<std::string> names = source_names(run);
     for (size_t i = 0; i < run.inputs.size() && printer.written(); ++i) {
         const auto& [option, argument] = run.inputs[i];
         const int status =
-            run_source(option, argument, names[i], name, in, context, printer, err);
+            run_source(option, argument, names[i], name, in, context, limits, printer, err);
         if (status == 2)
             return 2;
+        if (status == interrupted_status) {
+            if (!printer.finish())
+                cannot_write(printer.write_error());
+            return status;
+        }
         all_passed = status == 0 && all_passed;
     }
-    if (printer.finish() && run.prompt)
-        all_passed = run_expression_prompt(context, in, out, err) && all_passed;
+    if (printer.finish() && run.prompt) {
+        const PromptOutcome prompt = run_expression_prompt(context, limits, in, out, err);
+        if (prompt.write_error != 0) {
+            cannot_write(prompt.write_error);
+            return 1;
+        }
+        all_passed = prompt.all_passed && all_passed;
+    }
     if (!printer.finish()) {
-        err << name << ": cannot write the results: " << std::strerror(printer.write_error())
-            << '\n';
+        cannot_write(printer.write_error());
         return 1;
     }
     return all_passed ? 0 : 1;

@@ -224,8 +224,50 @@ struct Session {
         type(keys);
     }
 
+    // Waits until the child catches SIGINT: while it computes, or while the line editor
+    // reads. Linux shows the caught signals in /proc.
+    void expect_computing() {
+        const auto deadline = Clock::now() + time_limit;
+        const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
+        while (true) {
+            std::ifstream status(status_file);
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("SigCgt:", 0) == 0 &&
+                    ((std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1) != 0)
+                    return;
+            }
+            if (Clock::now() >= deadline)
+                throw Failure("SIGINT was never caught\n--- output so far ---\n" + screen);
+            read_some(Clock::now() + std::chrono::milliseconds(2));
+        }
+    }
+
+    // Reads the output for `how_long`.
+    void read_for(std::chrono::milliseconds how_long) {
+        const auto until = Clock::now() + how_long;
+        while (Clock::now() < until && read_some(until)) {
+        }
+    }
+
     // Waits for the end of the output and the child's exit with `expected_status`.
     void expect_end(int expected_status = 0) {
+        const int status = wait_for_end();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status)
+            throw Failure("the program did not exit normally, status " + std::to_string(status) +
+                          "\n--- output so far ---\n" + screen + terminal);
+    }
+
+    // Waits for the end of the output and the child's death by `signal`.
+    void expect_killed_by(int signal) {
+        const int status = wait_for_end();
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != signal)
+            throw Failure("the program was not ended by signal " + std::to_string(signal) +
+                          ", status " + std::to_string(status) + "\n--- output so far ---\n" +
+                          screen + terminal);
+    }
+
+    // The wait status.
+    int wait_for_end() {
         close(slave);
         slave = -1;
         const auto deadline = Clock::now() + time_limit;
@@ -236,9 +278,7 @@ struct Session {
         if (waitpid(pid, &status, 0) != pid)
             throw Failure("waitpid failed");
         ended = true;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status)
-            throw Failure("the program did not exit normally, status " + std::to_string(status) +
-                          "\n--- output so far ---\n" + screen + terminal);
+        return status;
     }
 };
 
@@ -664,6 +704,86 @@ void expression_prompt_piped_output(const std::string& executable) {
         throw Failure("a history was written without the editor");
 }
 
+// A statement of `roots` cube roots of x, about a millisecond of work each, and so a second
+// or more of computing for a thousand.
+std::string slow_statement(int roots) {
+    std::string statement = "root(x,3)";
+    for (int i = 1; i < roots; ++i)
+        statement += "+root(x,3)";
+    return statement;
+}
+const std::string hard_cube = "x = 7^ 1iv 5jv";
+
+// Ctrl-C is typed `after` a line started computing; gives the time from then until `report`
+// showed, which it also prints for the record.
+std::chrono::duration<double> time_to_report(Session& run, std::chrono::milliseconds after,
+                                             const std::string& report) {
+    run.read_for(after);
+    const auto typed = Clock::now();
+    run.type(ctrl_c_key);
+    run.expect(report);
+    const std::chrono::duration<double> took = Clock::now() - typed;
+    std::printf("Ctrl-C to \"%s\": %.4f s\n", report.substr(0, report.find('\n')).c_str(),
+                took.count());
+    // Generous: what is measured is that the computation stops, not how fast the machine is.
+    if (took > std::chrono::seconds(2))
+        throw Failure("the report came " + std::to_string(took.count()) + " s after Ctrl-C");
+    return took;
+}
+
+// Ctrl-C while a line of the expression prompt computes stops its statement, reported as
+// interrupted on a line of its own, and the prompt goes on with the variables as they were;
+// the statements after it on the line are not run. The run's status is 1, as a statement
+// did not end.
+void expression_prompt_ctrl_c(const std::string& executable) {
+    TemporaryFolder folder;
+    // Typed, a line this long would take the editor long to draw; Up brings it back at once.
+    std::filesystem::create_directories(folder.expression_history().parent_path());
+    std::ofstream(folder.expression_history())
+        << hard_cube << "; y = 1^; " << slow_statement(6000) << "; y = 2^\n";
+    Session run(executable, false, folder.environment(), {"-x"});
+    run.answer(prompt, up_key + enter_key);
+    run.expect_computing();
+    time_to_report(run, std::chrono::milliseconds(300), "interrupted\n");
+    run.answer(prompt, "y + 1^" + enter_key);
+    run.expect("y + 1^\n2^\n");
+    run.answer(prompt, ctrl_d_key);
+    run.expect_end(1);
+    if (run.screen.find("^\ninterrupted") != std::string::npos)
+        throw Failure("a caret was shown for the interruption:\n" + run.screen);
+}
+
+// Ctrl-C while a statement of -f computes: the results before it are written, the statement
+// is reported at its place, nothing after it runs, and the run ends with status 130.
+void file_ctrl_c(const std::string& executable) {
+    TemporaryFolder folder;
+    const std::string file = (folder.path / "slow.txt").string();
+    std::ofstream(file) << "1^\n2^ + 3^\n" << hard_cube << "\n"
+                        << "4^; " << slow_statement(6000) << "; 5^\n6^\n";
+    Session run(executable, false, folder.environment(), {"-f", file});
+    run.expect_computing();
+    time_to_report(run, std::chrono::milliseconds(300), file + ":4:");
+    run.expect(": interrupted\n");
+    if (run.screen.find("1^\n5^\n4^\n" + file) == std::string::npos)
+        throw Failure("the results before the interruption were not written:\n" + run.screen);
+    run.expect_end(130);
+    if (run.screen.find("6^") != std::string::npos)
+        throw Failure("statements after the interrupted one were answered:\n" + run.screen);
+    if (run.screen.find("interrupted") != run.screen.rfind("interrupted"))
+        throw Failure("more than one statement was reported:\n" + run.screen);
+}
+
+// Ctrl-C while -f - waits for input at a terminal ends the run as it always did: SIGINT's own
+// action, with nothing caught.
+void file_ctrl_c_while_reading(const std::string& executable) {
+    TemporaryFolder folder;
+    Session run(executable, false, folder.environment(), {"-f", "-"});
+    run.type("1^ + 1^" + enter_key);
+    run.read_for(std::chrono::milliseconds(300));
+    run.type(ctrl_c_key);
+    run.expect_killed_by(SIGINT);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -681,6 +801,9 @@ int main(int argc, char** argv) {
         {"expression_prompt", expression_prompt},
         {"expression_history", expression_history},
         {"expression_prompt_piped_output", expression_prompt_piped_output},
+        {"expression_prompt_ctrl_c", expression_prompt_ctrl_c},
+        {"file_ctrl_c", file_ctrl_c},
+        {"file_ctrl_c_while_reading", file_ctrl_c_while_reading},
     };
     if (argc != 3 || scenarios.count(argv[1]) == 0) {
         std::fprintf(stderr, "usage: pty_session SCENARIO EXECUTABLE\n");
