@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "common/output.h"
-#include "engine/request_rules.h"
-#include "notation/number_text.h"
-#include "operations/roots.h"
+#include "tolmark/check_input.h"
 #include "tolmark/engine.h"
 #include "tolmark/operations.h"
-#include "tolmark/opposite_values.h"
 #include "tolmark/render.h"
+#include "tolmark/request_rules.h"
 #include "tolmark/version.h"
 
 namespace tolmark {
@@ -332,9 +330,7 @@ void rough_estimate(Console& console, const std::string& expression_line) {
     std::string estimate;
     for (const std::string& text : checked.texts) {
         console.print({"unformatted-inp1, term", expression_line, text, list});
-        const Term term = read_term(text).value_or(Term{});
-        estimate += number_text(real_cube_root(term.magnitude));
-        estimate.append(component_letter(term.component)).append(sign_text(term.sign)) += " ";
+        estimate += cube_root_estimate(read_term(text).value_or(Term{})) + " ";
     }
     console.print({"Root estimated as:", estimate});
 }

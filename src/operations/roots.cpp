@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "notation/number_text.h"
+#include "tolmark/opposite_values.h"
 #include "operations/cube_root.h"
 #include "operations/shown.h"
 #include "tolmark/limits.h"
@@ -93,6 +94,12 @@ PowerCheck check_power(std::string_view text, std::span<const Term> expression, 
 // 3.0000000000000004); the extended one, narrowed, is exact on exact cubes.
 double real_cube_root(double value) {
     return static_cast<double>(std::cbrt(static_cast<long double>(value)));
+}
+
+std::string cube_root_estimate(const Term& term) {
+    std::string text = number_text(real_cube_root(term.magnitude));
+    text.append(component_letter(term.component)).append(sign_text(term.sign));
+    return text;
 }
 
 std::vector<std::complex<double>> root(std::complex<double> num, int r) {

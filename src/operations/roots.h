@@ -10,16 +10,10 @@
 #include "tolmark/request.h"
 #include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
+#include "tolmark/request_rules.h"
 
 namespace tolmark {
 
-// The power of a root as typed, judged against the expression and the dimension: the power,
-// or why it is refused.
-struct PowerCheck {
-    int power = 0;
-    std::optional<Refusal> refusal;
-};
-PowerCheck check_power(std::string_view text, std::span<const Term> expression, int dim);
 
 // The expression accumulated into a working vector.
 ComponentVector root_target(std::span<const Term> expression);
