@@ -116,8 +116,6 @@ class StatementStream {
             text.remove_prefix(line_end);
         }
         pending_.append(text);
-        if (interrupted_)
-            return;
         if (const size_t last_break = pending_.rfind('\n'); last_break != std::string::npos)
             return evaluate_pending(last_break + 1);
         // One long line so far: the statements before its comment, or up to its last ";".

@@ -743,6 +743,7 @@ void expression_prompt_ctrl_c(const std::string& executable) {
         << hard_cube << "; y = 1^; " << slow_statement(6000) << "; y = 2^\n";
     Session run(executable, false, folder.environment(), {"-x"});
     run.answer(prompt, up_key + enter_key);
+    run.expect("; y = 2^\n");  // the line taken: the editor has let go of Ctrl-C
     run.expect_computing();
     time_to_report(run, std::chrono::milliseconds(300), "interrupted\n");
     run.answer(prompt, "y + 1^" + enter_key);
