@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -84,7 +85,7 @@ std::string slow_statement(int roots) {
 TEST(ExpressionOptions, AStatementPastItsTimeLimitIsRefused) {
     ExpressionRun run;
     run.inputs = {{'e', "x = 7^ 1iv 5jv; y = 1^\ny = " + slow_statement(4000) + "; y"}};
-    run.deadline_ms = 20;
+    run.deadline_ms = 50;
     std::istringstream in;
     std::ostringstream out, err;
     EXPECT_EQ(run_expression_options(run, "tolmark", in, out, err), 1);
@@ -98,16 +99,29 @@ TEST(ExpressionOptions, AStatementPastItsTimeLimitIsRefused) {
 }
 
 // The limit is each statement's own: statements that together take many times the limit all
-// end (each takes a few milliseconds, against a limit of 150).
+// end. The limit is set from what one statement costs on this machine and build (a sanitizer
+// build is many times slower), so that only a limit for the whole run would fail.
 TEST(ExpressionOptions, EveryStatementHasATimeLimitOfItsOwn) {
+    const std::string statement = slow_statement(2);
+    ExpressionContext context;
+    evaluate("x = 7^ 1iv 5jv", context);
+    std::chrono::steady_clock::duration slowest{};
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_FALSE(evaluate(statement, context).at(0).error);
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+    }
+    const auto limit = std::max<long long>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(slowest * 20).count());
+    constexpr int statements = 100;  // five times the limit together
     ExpressionRun run;
-    run.inputs = {{'e', "x = 7^ 1iv 5jv\n" + repeated(slow_statement(4) + "\n", 40)}};
-    run.deadline_ms = 150;
+    run.inputs = {{'e', "x = 7^ 1iv 5jv\n" + repeated(statement + "\n", statements)}};
+    run.deadline_ms = static_cast<unsigned long>(limit);
     std::istringstream in;
     std::ostringstream out, err;
     EXPECT_EQ(run_expression_options(run, "tolmark", in, out, err), 0) << err.str();
     const std::string results = out.str();
-    EXPECT_EQ(std::count(results.begin(), results.end(), '\n'), 40);
+    EXPECT_EQ(std::count(results.begin(), results.end(), '\n'), statements);
 }
 
 // Serves `statements` copies of a statement line without holding them, and notes whether
