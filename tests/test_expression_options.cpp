@@ -54,6 +54,10 @@ TEST(ExpressionOptions, FileRunPrintsWhatEvaluatingTheWholeTextGives) {
         repeated("x = 2i^; x * x\n1^ - # c\n", 9000) + "1^ + (",
         repeated("1^ 2i^ 3j^ ", 7000) + "; 1^" + repeated("k", 10),
         "1^\r;2^ \r; \r\n3^\r# c\n\r\n4^ + 2 x;\t;x = 1^ \r\n\t1^ +\r\n;;\r",
+        // Statements too long to be one, refused where they start and skipped to their end.
+        "1^ 1^; " + repeated("1^ ", 30000) + "; 2^\n3^ # c\n4^",
+        "x = 1^\n" + repeated("2^ ", 100000) + "\n2 x",
+        "x = 1^\n  " + repeated("2^ ", 50000) + "# a comment; 5^\n6^; " + repeated("1^", 40000),
     };
     for (const unsigned long deadline_ms : {0ul, 3600000ul}) {
         for (const std::string& text : texts) {

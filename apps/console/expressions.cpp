@@ -107,6 +107,9 @@ class StatementStream {
 
     bool going() { return printer_.written() && !interrupted_; }
 
+    // Only the text just read is searched for a line break or a "#" (what was pending before
+    // it holds neither), and what is pending stays under two blocks, so a long line costs no
+    // more than a short one.
     void take(std::string_view text) {
         if (in_comment_) {
             const size_t line_end = text.find('\n');
@@ -115,18 +118,54 @@ class StatementStream {
             in_comment_ = false;
             text.remove_prefix(line_end);
         }
+        if (skipping_ && !skip_statement(text))
+            return;
+        size_t fresh = pending_.size();  // where the text not searched yet starts
         pending_.append(text);
-        if (const size_t last_break = pending_.rfind('\n'); last_break != std::string::npos)
-            return evaluate_pending(last_break + 1);
+        if (const size_t last_break = text.rfind('\n'); last_break != std::string::npos) {
+            evaluate_pending(fresh + last_break + 1);
+            fresh = 0;
+        }
         // One long line so far: the statements before its comment, or up to its last ";".
-        if (const size_t comment = pending_.find('#'); comment != std::string::npos) {
+        if (const size_t comment = pending_.find('#', fresh); comment != std::string::npos) {
             evaluate_pending(comment);
             pending_.clear();
             in_comment_ = true;
         } else if (pending_.size() >= block_bytes) {
             if (const size_t last_end = pending_.rfind(';'); last_end != std::string::npos)
                 evaluate_pending(last_end + 1);
+            if (pending_.size() > max_statement_bytes)
+                refuse_too_long();
         }
+    }
+
+    // A statement longer than any may be, with no end in sight: it is refused at once, where it
+    // starts, and the rest of it is skipped as it is read instead of held.
+    void refuse_too_long() {
+        ExpressionError error;
+        error.code = ExpressionErrorCode::too_long;
+        error.message = expression_error_text(error.code);
+        error.column = static_cast<int>(column_offset_) + 1;
+        printer_.error(name_, line_, error);
+        all_passed_ = false;
+        column_offset_ += pending_.size();
+        pending_.clear();
+        skipping_ = true;
+    }
+
+    // Skips the rest of a refused statement in `text`; false while it goes on past the text.
+    bool skip_statement(std::string_view& text) {
+        const size_t end = text.find_first_of(";\n#");
+        if (end == std::string_view::npos) {
+            column_offset_ += text.size();
+            return false;
+        }
+        skipping_ = false;
+        // A ";" ends the statement with itself; a line break or a comment is read as usual.
+        const size_t skipped = end + (text[end] == ';' ? 1 : 0);
+        column_offset_ += skipped;
+        text.remove_prefix(skipped);
+        return true;
     }
 
     // Evaluates the first `length` bytes of the pending text and keeps the rest.
@@ -174,6 +213,7 @@ class StatementStream {
     int line_ = 1;             // the line pending_ starts in
     size_t column_offset_ = 0;  // the byte of that line pending_ starts at
     bool in_comment_ = false;  // skipping a comment up to its line break
+    bool skipping_ = false;    // skipping the rest of a statement refused as too long
     bool all_passed_ = true;
     bool interrupted_ = false;
 };
