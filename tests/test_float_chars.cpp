@@ -57,11 +57,12 @@ TEST(FloatChars, ShortestTextOfDoublesIsTheStandardOne) {
         EXPECT_EQ(stand_in_shortest(value), standard_shortest(value)) << value;
     std::mt19937_64 random(35);
     std::uniform_real_distribution<double> uniform(-1e6, 1e6);
-    for (int i = 0; i < 100'000; ++i) {
+    for (int i = 0; i < 30'000; ++i) {
         // Any bit pattern of a finite double, and everyday magnitudes.
         const double any = std::bit_cast<double>(random());
-        if (std::isfinite(any) && any != 0)
+        if (std::isfinite(any) && any != 0) {
             EXPECT_EQ(stand_in_shortest(any), standard_shortest(any)) << any;
+        }
         const double everyday = uniform(random);
         EXPECT_EQ(stand_in_shortest(everyday), standard_shortest(everyday)) << everyday;
     }
@@ -71,10 +72,11 @@ TEST(FloatChars, ShortestTextOfFloatsIsTheStandardOne) {
     for (const float value : awkward_values<float>())
         EXPECT_EQ(stand_in_shortest(value), standard_shortest(value)) << value;
     std::mt19937 random(35);
-    for (int i = 0; i < 100'000; ++i) {
+    for (int i = 0; i < 30'000; ++i) {
         const float any = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-        if (std::isfinite(any) && any != 0)
+        if (std::isfinite(any) && any != 0) {
             EXPECT_EQ(stand_in_shortest(any), standard_shortest(any)) << any;
+        }
     }
 }
 

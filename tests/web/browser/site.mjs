@@ -5,6 +5,12 @@
 // Usage: node tests/web/browser/site.mjs SITE-FOLDER PATH/TO/tolmark-batch PATH/TO/tolmark-web
 // tolmark-web is started only to compare the evaluate route's answers, on its own port; the
 // page never reaches it.
+//
+// The texts must be the same but for one thing: a number printed in full precision (17
+// significant digits, as trace lines and "ans" carry) may differ in its last digits where it
+// came through sin, cos, pow or cbrt, which the browser's C library (musl) and the native one
+// (glibc) each round in their own way, by an ulp or so. Every number shown rounded, every word
+// and every refusal must be byte for byte the same; how many numbers differed is reported.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -151,6 +157,47 @@ function runBatch(lines) {
   });
 }
 
+// The answers of tolmark-batch --jsonl (its "answer" is the batch edition's answer line, and
+// its "lines" what it prints before it), one process for many requests.
+function runBatchJsonl(requests) {
+  return new Promise((done, fail) => {
+    const child = spawn(batch, ['--jsonl', '--quiet', '--threads', '1'], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let printed = '';
+    child.stdout.on('data', (chunk) => { printed += chunk; });
+    child.on('error', fail);
+    child.on('close', () => done(printed.split('\n').filter(Boolean).map((line) => JSON.parse(line))));
+    child.stdin.end(requests.map((fields) => `${JSON.stringify(fields)}\n`).join(''));
+  });
+}
+
+// Whether two texts are the same but for full-precision numbers a few ulps apart (see above).
+const NUMBER = /-?[0-9]+(?:\.[0-9]+)?(?:e[+-]?[0-9]+)?/gi;
+const FULL_PRECISION_DIGITS = 15;
+let nearlyEqualNumbers = 0;
+function sameButLastDigits(actual, expected) {
+  if (actual === expected) return true;
+  const a = actual.split(NUMBER);
+  const b = expected.split(NUMBER);
+  if (a.length !== b.length || a.some((part, i) => part !== b[i])) return false;
+  const x = actual.match(NUMBER);
+  const y = expected.match(NUMBER);
+  let differing = 0;
+  for (let i = 0; i < x.length; ++i) {
+    if (x[i] === y[i]) continue;
+    const digits = (text) => text.replace(/e.*$/i, '').replace(/[^0-9]/g, '').replace(/^0+/, '').length;
+    if (Math.min(digits(x[i]), digits(y[i])) < FULL_PRECISION_DIGITS) return false;
+    const [p, q] = [Number(x[i]), Number(y[i])];
+    if (Math.abs(p - q) > 1e-12 * Math.max(Math.abs(p), Math.abs(q))) return false;
+    ++differing;
+  }
+  nearlyEqualNumbers += differing;
+  return true;
+}
+
+function assertSame(actual, expected, message) {
+  if (!sameButLastDigits(actual, expected)) assert.equal(actual, expected, message);
+}
+
 // The page's answer object printed as the batch edition prints: its lines, then the answer.
 const printedBy = (answer) => [...answer.lines, answer.answer].map((line) => `${line}\n`).join('');
 
@@ -218,27 +265,33 @@ test('the page says that it computes in the browser, and never asks for the API'
   assert.deepEqual(problems, []);
 });
 
-test(`${REQUESTS_PER_OPERATION} random requests of every operation answer as tolmark-batch`, async () => {
+test(`${REQUESTS_PER_OPERATION} random requests of every operation answer as tolmark-batch`, async (t) => {
   const pick = randomFrom(35);
   const value = termMaker(pick);
+  nearlyEqualNumbers = 0;
   for (const operation of OPERATIONS) {
     const requests = Array.from({ length: REQUESTS_PER_OPERATION }, () => randomRequest(pick, value, operation));
     const answers = await page.evaluate(
       (all) => Promise.all(all.map((fields) => window.tolmark.calculate(fields))),
       requests.map(fieldsOf),
     );
-    // Two batch processes at a time: the machine is shared.
-    const expected = [];
-    for (let i = 0; i < requests.length; i += 2) {
-      expected.push(...await Promise.all(requests.slice(i, i + 2).map(runBatch)));
-    }
+    const expected = await runBatchJsonl(requests.map(fieldsOf));
+    assert.equal(expected.length, requests.length);
     requests.forEach((lines, i) => {
-      assert.equal(printedBy(answers[i]), expected[i], `request ${JSON.stringify(lines)}`);
+      assertSame(printedBy(answers[i]), printedBy(expected[i]), `request ${JSON.stringify(lines)}`);
     });
   }
+  // The batch edition's own process, for a few: the same as its --jsonl answers.
+  for (const operation of OPERATIONS) {
+    const lines = randomRequest(pick, value, operation);
+    const [answer] = await page.evaluate((fields) => Promise.all([window.tolmark.calculate(fields)]), fieldsOf(lines));
+    assertSame(printedBy(answer), await runBatch(lines), `request ${JSON.stringify(lines)}`);
+  }
+  t.diagnostic(`full-precision numbers an ulp or so apart: ${nearlyEqualNumbers}`);
 });
 
-test(`${EXPRESSIONS} random expressions answer as POST /api/v1/evaluate, byte for byte`, async () => {
+test(`${EXPRESSIONS} random expressions answer as POST /api/v1/evaluate`, async (t) => {
+  nearlyEqualNumbers = 0;
   const server = await startServer(web);
   try {
     const pick = randomFrom(36);
@@ -254,8 +307,10 @@ test(`${EXPRESSIONS} random expressions answer as POST /api/v1/evaluate, byte fo
       });
       const expected = { status: response.status, text: await response.text() };
       const got = await page.evaluate((sent) => window.tolmark.reply('api/v1/evaluate', sent), body);
-      assert.deepEqual(got, expected, `body ${JSON.stringify(body)}`);
+      assert.equal(got.status, expected.status, `body ${JSON.stringify(body)}`);
+      assertSame(got.text, expected.text, `body ${JSON.stringify(body)}`);
     }
+    t.diagnostic(`full-precision numbers an ulp or so apart: ${nearlyEqualNumbers}`);
   } finally {
     assert.equal(await server.stop(), 0, 'tolmark-web stops cleanly');
   }
@@ -282,7 +337,7 @@ test('a page visited once opens and computes offline: a product and a cube root 
   for (const lines of [product, cubeRoot]) {
     const answer = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(lines));
     assert.equal(answer.refused, false, JSON.stringify(answer));
-    assert.equal(printedBy(answer), await runBatch(lines));
+    assertSame(printedBy(answer), await runBatch(lines), JSON.stringify(lines));
   }
   assert.deepEqual(errors, []);
   await offline.close();
