@@ -29,10 +29,10 @@ target_compile_options(tolmark-engine PRIVATE -fexceptions)
 # Objects of an object library reach only what links it directly: every layer is named.
 target_link_libraries(tolmark-engine PRIVATE tolmark_api_objects tolmark_engine_objects
                                              tolmark_notation)
-# An ES module whose default export instantiates the engine; it looks for its .wasm beside
-# itself. The heap grows as long texts need.
+# An ES module whose default export instantiates the engine, in the page's worker
+# (web/public/engine-worker.js); it looks for its .wasm beside itself. The heap grows as long texts need.
 target_link_options(tolmark-engine PRIVATE
-  -fexceptions -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_ES6=1
+  -fexceptions -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_ES6=1
   -sEXPORT_NAME=createTolmarkEngine -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
   "-sEXPORTED_FUNCTIONS=_tolmark_calculate,_tolmark_evaluate,_tolmark_operations,_tolmark_status,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")

@@ -20,16 +20,38 @@ function say(text) {
   if (note) note.textContent = text;
 }
 
-async function loadEngine() {
-  if (!site || typeof WebAssembly !== 'object') return null;
+// The engine runs in a worker; `engine` is it once it has said it is ready.
+const waiting = new Map();
+let nextId = 0;
+
+function loadEngine() {
+  if (!site || typeof WebAssembly !== 'object' || typeof Worker !== 'function') return Promise.resolve(null);
   say('Loading the calculator into this browser…');
-  try {
-    const { default: create } = await import('./tolmark-engine.js');
-    engine = await create();
-  } catch {
-    engine = null;
-  }
-  return engine;
+  return new Promise((resolve) => {
+    let worker;
+    try {
+      worker = new Worker('engine-worker.js', { type: 'module' });
+    } catch {
+      resolve(null);
+      return;
+    }
+    worker.onmessage = ({ data }) => {
+      if ('ready' in data) {
+        engine = data.ready ? worker : null;
+        resolve(engine);
+        return;
+      }
+      const settle = waiting.get(data.id);
+      waiting.delete(data.id);
+      if (settle) settle(data);
+    };
+    worker.onerror = () => {
+      engine = null;
+      for (const settle of waiting.values()) settle({ failed: 'the engine stopped' });
+      waiting.clear();
+      resolve(null);
+    };
+  });
 }
 
 const loading = loadEngine().then(() => say(engine ? 'Calculations run in this browser, also offline.' : 'Calculations run on the server.'));
@@ -42,23 +64,21 @@ if (site && 'serviceWorker' in navigator) {
 }
 
 // The engine's reply to a route: {status, text}, or null when it cannot answer.
-function engineReply(route, bodyText) {
+async function engineReply(route, bodyText) {
   const name = ROUTES[route];
   if (!engine || !name) return null;
-  const bytes = engine.lengthBytesUTF8(bodyText) + 1;
-  const at = engine._malloc(bytes);
-  try {
-    engine.stringToUTF8(bodyText, at, bytes);
-    const text = engine.UTF8ToString(engine[`_${name}`](at));
-    return { status: engine._tolmark_status(), text };
-  } catch {
+  const id = nextId++;
+  const answer = await new Promise((settle) => {
+    waiting.set(id, settle);
+    engine.postMessage({ id, name, body: bodyText });
+  });
+  if (answer.failed) {
     // A broken engine answers nothing more: the server takes over, if there is one.
     engine = null;
     say('Calculations run on the server.');
     return null;
-  } finally {
-    if (engine) engine._free(at);
   }
+  return { status: answer.status, text: answer.text };
 }
 
 // The route's reply as {status, text}: from the engine once it has loaded (the static site
@@ -66,7 +86,7 @@ function engineReply(route, bodyText) {
 export async function reply(route, request) {
   if (site) await loading;
   const bodyText = request === undefined ? '' : JSON.stringify(request);
-  const local = engineReply(route, bodyText);
+  const local = await engineReply(route, bodyText);
   if (local) return local;
   const response = await fetch(route, request === undefined
     ? { cache: 'no-store' }
