@@ -13,7 +13,7 @@ EDITIONS = $(PLAIN) -DTOLMARK_WEB=ON -DTOLMARK_TESTS=OFF -DTOLMARK_PYTHON=ON
 # The editions, the module and the tests; the module's packages are then required.
 EVERYTHING = $(PLAIN) -DTOLMARK_WEB=ON -DTOLMARK_TESTS=ON -DTOLMARK_PYTHON=ON
 
-.PHONY: bootstrap build run serve python test test-normal test-sanitized test-fuzz fuzz clean
+.PHONY: bootstrap build run serve python site test test-normal test-sanitized test-fuzz fuzz clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -41,7 +41,16 @@ python:
 	cmake -S . -B $(BUILD) $(EDITIONS)
 	cmake --build $(BUILD) -j$(JOBS) --target _tolmark
 
-test-normal: bootstrap
+# The static site in $(BUILD)/site: the page and the engine in WebAssembly, built with
+# Emscripten from the same sources in $(BUILD)/wasm. Any static file server can host it.
+SITE_CONFIG = -DCMAKE_BUILD_TYPE=MinSizeRel -DTOLMARK_SITE_DIR=$(abspath $(BUILD))/site \
+    -DEigen3_DIR=/usr/share/eigen3/cmake -Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json
+site:
+	@scripts/bootstrap site
+	emcmake cmake -S . -B $(BUILD)/wasm $(SITE_CONFIG)
+	cmake --build $(BUILD)/wasm -j$(JOBS) --target site
+
+test-normal: bootstrap site
 	cmake -S . -B $(BUILD) $(EVERYTHING)
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "notation/float_chars.h"
 #include "notation/settings.h"
 
 namespace tolmark {
@@ -22,8 +23,8 @@ struct Digits {
 template <typename T>
 Digits shortest_digits(T value) {
     std::array<char, 64> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
-                                   std::chars_format::scientific);
+    auto [end, ec] =
+        float_chars::shortest_scientific(buf.data(), buf.data() + buf.size(), std::fabs(value));
     const std::string text(buf.data(), end);
     Digits d;
     const size_t e = text.find('e');
@@ -102,12 +103,11 @@ double round_decimals(double value, int decimals) {
     // Fixed notation rounds the stored binary value exactly; reading it back gives the
     // double nearest to that decimal.
     std::array<char, 400> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                   std::chars_format::fixed, decimals);
+    auto [end, ec] = float_chars::fixed(buf.data(), buf.data() + buf.size(), value, decimals);
     if (ec != std::errc())
         return value;
     double rounded = value;
-    std::from_chars(buf.data(), end, rounded);
+    float_chars::parse(buf.data(), end, rounded);
     return rounded;
 }
 

@@ -1,5 +1,7 @@
 #include "tolmark/term.h"
 
+#include "notation/float_chars.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -97,7 +99,7 @@ std::optional<double> magnitude_value(std::string_view text) {
     if (const auto value = short_decimal(text))
         return value;
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = float_chars::parse(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Too small underflows to zero (or a subnormal) and is kept; too large is refused.
         value = std::strtod(std::string(text).c_str(), nullptr);

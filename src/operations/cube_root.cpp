@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -17,6 +18,15 @@
 namespace tolmark {
 
 namespace {
+
+// std::bit_cast, which the static site's standard library (libc++ 13) lacks.
+template <typename To, typename From>
+To bits_as(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr int power = 3;
 
@@ -438,16 +448,16 @@ bool axis_component_reached(const ComponentVector& target, int a, int octant, do
         high = above;
     }
     // Non-negative doubles are ordered as their bit patterns.
-    auto lo = std::bit_cast<std::uint64_t>(low);
-    auto hi = std::bit_cast<std::uint64_t>(high);
+    auto lo = bits_as<std::uint64_t>(low);
+    auto hi = bits_as<std::uint64_t>(high);
     while (lo < hi) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
-        if (axis_cube(a, octant, std::bit_cast<double>(mid)).mags[a] >= wanted)
+        if (axis_cube(a, octant, bits_as<double>(mid)).mags[a] >= wanted)
             hi = mid;
         else
             lo = mid + 1;
     }
-    return gives_target(std::bit_cast<double>(lo));
+    return gives_target(bits_as<double>(lo));
 }
 
 // True when no double point of the box can pass the check for a reason the interval bounds miss:

@@ -3,6 +3,7 @@
 
 import { explainRefusal, setLimits } from './messages.js';
 import { Plot, arcPoints, shortNumber } from './plot.js';
+import { ask } from './engine.js';
 
 const API = 'api/v1/calculate';
 const EVALUATE_API = 'api/v1/evaluate';
@@ -82,9 +83,9 @@ function visibleFields() {
 // --- the operations, from the server's table ----------------------------------------------
 
 async function loadOperations() {
-  const response = await fetch(OPERATIONS_API, { cache: 'no-store' });
-  if (!response.ok) throw new Error(`status ${response.status}`);
-  const { operations, limits } = await response.json();
+  const { response, body } = await ask(OPERATIONS_API);
+  if (!response.ok || !body) throw new Error(`status ${response.status}`);
+  const { operations, limits } = body;
   showLimits(limits);
   for (const operation of operations) {
     const inputs = operation.fields.filter((field) => !CARRIED_FIELDS.has(field.name));
@@ -280,20 +281,8 @@ function requestFor(operation) {
 const BUSY = 'The calculator is busy or the calculation took too long. Try again in a moment.';
 
 // Posts a JSON request; the response and its JSON body (null when it has none).
-async function postJson(url, request) {
-  const response = await fetch(url, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(request),
-    cache: 'no-store',
-  });
-  let body = null;
-  try {
-    body = await response.json();
-  } catch {
-    body = null;
-  }
-  return { response, body };
+function postJson(url, request) {
+  return ask(url, request);
 }
 
 async function post(request) {

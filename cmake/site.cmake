@@ -1,0 +1,56 @@
+# The static site (`make site`): the page's files from web/public/ and the engine compiled to
+# WebAssembly from the same layers as every edition, configured with Emscripten's toolchain.
+# Nothing else is built in such a configuration.
+set(TOLMARK_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where `make site` puts the site")
+
+# Debian's nlohmann-json names /usr/include as its include folder, which would put the host's C
+# library in front of Emscripten's; the same headers are reached through a folder of their own.
+set(site_json_headers ${CMAKE_BINARY_DIR}/site-json-include)
+file(MAKE_DIRECTORY ${site_json_headers})
+get_target_property(json_headers nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES)
+list(GET json_headers 0 json_headers)
+file(CREATE_LINK ${json_headers}/nlohmann ${site_json_headers}/nlohmann SYMBOLIC)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+                      INTERFACE_INCLUDE_DIRECTORIES ${site_json_headers})
+
+# The version, for the API's documents, as the library has it (cmake/library.cmake, which
+# builds what a browser cannot load).
+configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in
+               ${CMAKE_BINARY_DIR}/include/tolmark/version.h @ONLY)
+target_include_directories(tolmark_notation PUBLIC $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/include>)
+
+# The engine refuses by throwing: Emscripten's exceptions must be on in every object.
+foreach(layer tolmark_notation tolmark_engine_objects tolmark_api_objects)
+  target_compile_options(${layer} PRIVATE -fexceptions)
+endforeach()
+
+add_executable(tolmark-engine ${CMAKE_SOURCE_DIR}/web/wasm/site_engine.cpp)
+target_compile_options(tolmark-engine PRIVATE -fexceptions)
+# Objects of an object library reach only what links it directly: every layer is named.
+target_link_libraries(tolmark-engine PRIVATE tolmark_api_objects tolmark_engine_objects
+                                             tolmark_notation)
+# An ES module whose default export instantiates the engine, in the page's worker
+# (web/public/engine-worker.js); it looks for its .wasm beside itself. The heap grows as long texts need.
+target_link_options(tolmark-engine PRIVATE
+  -fexceptions -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_ES6=1
+  -sEXPORT_NAME=createTolmarkEngine -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
+  "-sEXPORTED_FUNCTIONS=_tolmark_calculate,_tolmark_evaluate,_tolmark_operations,_tolmark_status,_malloc,_free"
+  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
+set_target_properties(tolmark-engine PROPERTIES SUFFIX .js)
+# The linker runs Node scripts that need Debian's node-acorn; a Node.js from elsewhere does not
+# look in Debian's module folder by itself.
+set_property(TARGET tolmark-engine PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The folder: the page, the engine, and a service worker whose cache is named by a hash of
+# everything else, so that a new build replaces what browsers kept of the old one.
+file(GLOB_RECURSE site_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/public/*)
+add_custom_target(site ALL
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${CMAKE_SOURCE_DIR}/web/public
+          -DENGINE_JS=$<TARGET_FILE:tolmark-engine>
+          -DWORKER=${CMAKE_SOURCE_DIR}/web/wasm/service-worker.js
+          -DSITE_DIR=${TOLMARK_SITE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/site_files.cmake
+  DEPENDS tolmark-engine ${site_page_files} ${CMAKE_SOURCE_DIR}/web/wasm/service-worker.js
+          ${CMAKE_SOURCE_DIR}/cmake/site_files.cmake
+  COMMENT "Writing the static site into ${TOLMARK_SITE_DIR}"
+  VERBATIM)

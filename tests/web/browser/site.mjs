@@ -1,0 +1,344 @@
+// Browser tests of the static site (`make site`): served from its folder by a plain static
+// server on 127.0.0.1, with no tolmark-web behind it. The engine compiled to WebAssembly must
+// answer as the native editions do, and the page must work offline once visited.
+//
+// Usage: node tests/web/browser/site.mjs SITE-FOLDER PATH/TO/tolmark-batch PATH/TO/tolmark-web
+// tolmark-web is started only to compare the evaluate route's answers, on its own port; the
+// page never reaches it.
+//
+// The texts must be the same but for one thing: a number printed in full precision (17
+// significant digits, as trace lines and "ans" carry) may differ in its last digits where it
+// came through sin, cos, pow or cbrt, which the browser's C library (musl) and the native one
+// (glibc) each round in their own way, by an ulp or so. Every number shown rounded, every word
+// and every refusal must be byte for byte the same; how many numbers differed is reported.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve } from 'node:path';
+import { startServer, startBrowser } from './harness.mjs';
+
+const [siteFolder, batch, web] = process.argv.slice(2).map((path) => path && resolve(path));
+if (!siteFolder || !batch || !web) {
+  console.error('usage: node tests/web/browser/site.mjs SITE-FOLDER PATH/TO/tolmark-batch PATH/TO/tolmark-web');
+  process.exit(2);
+}
+
+try {
+  await stat(join(siteFolder, 'tolmark-engine.wasm'));
+} catch {
+  console.error(`no site in ${siteFolder}: build it with \`make site\``);
+  process.exit(1);
+}
+
+const WAIT_MS = 60_000;
+const REQUESTS_PER_OPERATION = 500;
+const EXPRESSIONS = 200;
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+// A plain static file server of the folder, as any host would be; requests are counted so
+// that a test can tell that the API was never asked.
+function serveFolder(folder) {
+  const asked = [];
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    asked.push(`${request.method} ${path}`);
+    const file = normalize(join(folder, path.endsWith('/') ? `${path}index.html` : path));
+    try {
+      if (!file.startsWith(folder) || !(await stat(file)).isFile()) throw new Error('not a file');
+      const body = await readFile(file);
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found');
+    }
+  });
+  return new Promise((done) => {
+    server.listen(0, '127.0.0.1', () => {
+      done({
+        base: `http://127.0.0.1:${server.address().port}/`,
+        asked,
+        stop: () => new Promise((stopped) => {
+          server.closeAllConnections();
+          server.close(stopped);
+        }),
+      });
+    });
+  });
+}
+
+// --- random requests, as tests/web/requests.h makes them ------------------------------------
+
+function randomFrom(seed) {
+  let state = seed >>> 0;
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+  return (low, high) => low + Math.floor(next() * (high - low + 1));
+}
+
+const FIELD_NAMES = ['dimension', 'operation', 'operator', 'operand', 'expression', 'power', 'axis',
+  'value', 'degrees', 'result', 'memory'];
+const OPERATIONS = ['+', '*', '/', 'Root', 'Dot', 'Cross', 'Rotation', 'Rotication', 'M+', 'Mc',
+  'FlipM', 'd', 'C', 'rc', 'f'];
+
+function termMaker(pick) {
+  const term = (dim) => {
+    let magnitude = String(pick(0, 20));
+    if (pick(0, 3) === 0) magnitude += `.${pick(0, 99)}`;
+    const component = pick(0, 19) === 0 ? 3 : pick(0, dim - 1);  // now and then too high
+    const sign = pick(0, 29) === 0 ? '' : (pick(0, 1) ? '^' : 'v');
+    return magnitude + ['', 'i', 'j', 'k'][component] + sign;
+  };
+  return (dim) => {
+    let text = term(dim);
+    for (let i = pick(0, 3); i > 0; --i) text += (pick(0, 2) === 0 ? ' + ' : ' ') + term(dim);
+    return text;
+  };
+}
+
+// Eleven lines of a request of the operation, with now and then a field it does not take.
+function randomRequest(pick, value, operation) {
+  const dim = pick(1, 3);
+  const lines = Array(11).fill('');
+  lines[0] = String(dim);
+  lines[1] = operation;
+  if (operation === 'Root') {
+    lines[4] = value(dim);
+    lines[5] = String(dim === 3 ? 2 : pick(2, 5));  // cube roots in R3 search long; one below
+  } else if (['Rotation', 'Rotication', 'rc'].includes(operation)) {
+    lines[6] = pick(0, 2) === 0 ? '' : value(dim);
+    lines[7] = value(dim);
+    lines[8] = String(pick(0, 360)) + (pick(0, 1) ? '^' : 'v');
+  } else if (['M+', 'Mc', 'FlipM', 'f'].includes(operation)) {
+    lines[9] = value(dim);
+    lines[10] = pick(0, 3) === 0 ? '' : value(dim);
+  } else {
+    lines[2] = pick(0, 5) === 0 ? String(pick(1, 9)) : value(dim);
+    lines[3] = value(dim);
+  }
+  if (pick(0, 9) === 0) lines[pick(2, 8)] = value(dim);
+  if (pick(0, 4) === 0) lines[10] = value(dim);
+  return lines;
+}
+
+function fieldsOf(lines) {
+  const fields = {};
+  lines.forEach((line, i) => {
+    if (line !== '') fields[FIELD_NAMES[i]] = line;
+  });
+  return fields;
+}
+
+// What the batch edition prints for the eleven lines, run as its own process.
+function runBatch(lines) {
+  return new Promise((done, fail) => {
+    const child = spawn(batch, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let printed = '';
+    child.stdout.on('data', (chunk) => { printed += chunk; });
+    child.on('error', fail);
+    child.on('close', () => done(printed));
+    child.stdin.end(lines.map((line) => `${line}\n`).join(''));
+  });
+}
+
+// The answers of tolmark-batch --jsonl (its "answer" is the batch edition's answer line, and
+// its "lines" what it prints before it), one process for many requests.
+function runBatchJsonl(requests) {
+  return new Promise((done, fail) => {
+    const child = spawn(batch, ['--jsonl', '--quiet', '--threads', '1'], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let printed = '';
+    child.stdout.on('data', (chunk) => { printed += chunk; });
+    child.on('error', fail);
+    child.on('close', () => done(printed.split('\n').filter(Boolean).map((line) => JSON.parse(line))));
+    child.stdin.end(requests.map((fields) => `${JSON.stringify(fields)}\n`).join(''));
+  });
+}
+
+// Whether two texts are the same but for full-precision numbers a few ulps apart (see above).
+const NUMBER = /-?[0-9]+(?:\.[0-9]+)?(?:e[+-]?[0-9]+)?/gi;
+const FULL_PRECISION_DIGITS = 15;
+let nearlyEqualNumbers = 0;
+function sameButLastDigits(actual, expected) {
+  if (actual === expected) return true;
+  const a = actual.split(NUMBER);
+  const b = expected.split(NUMBER);
+  if (a.length !== b.length || a.some((part, i) => part !== b[i])) return false;
+  const x = actual.match(NUMBER);
+  const y = expected.match(NUMBER);
+  let differing = 0;
+  for (let i = 0; i < x.length; ++i) {
+    if (x[i] === y[i]) continue;
+    const digits = (text) => text.replace(/e.*$/i, '').replace(/[^0-9]/g, '').replace(/^0+/, '').length;
+    if (Math.min(digits(x[i]), digits(y[i])) < FULL_PRECISION_DIGITS) return false;
+    const [p, q] = [Number(x[i]), Number(y[i])];
+    if (Math.abs(p - q) > 1e-12 * Math.max(Math.abs(p), Math.abs(q))) return false;
+    ++differing;
+  }
+  nearlyEqualNumbers += differing;
+  return true;
+}
+
+function assertSame(actual, expected, message) {
+  if (!sameButLastDigits(actual, expected)) assert.equal(actual, expected, message);
+}
+
+// The page's answer object printed as the batch edition prints: its lines, then the answer.
+const printedBy = (answer) => [...answer.lines, answer.answer].map((line) => `${line}\n`).join('');
+
+// --- random expressions ---------------------------------------------------------------------
+
+function randomExpression(pick, value, dim) {
+  const operand = (depth) => {
+    const choice = depth > 2 ? pick(0, 1) : pick(0, 9);
+    switch (choice) {
+      case 0: return value(dim);
+      case 1: return String(pick(0, 9));
+      case 2: return `(${expression(depth + 1)})`;
+      case 3: return `-${operand(depth + 1)}`;
+      case 4: return `root(${operand(depth + 1)}, ${dim === 3 ? 2 : pick(2, 5)})`;
+      case 5: return `dot(${operand(depth + 1)}, ${operand(depth + 1)})`;
+      case 6: return `cross(${operand(depth + 1)}, ${operand(depth + 1)})`;
+      case 7: return `${pick(0, 1) ? 'rotate' : 'roticate'}(${operand(depth + 1)}, ${value(dim)}, ${pick(-360, 360)})`;
+      case 8: return pick(0, 1) ? 'ans' : 'x';
+      default: return value(dim);
+    }
+  };
+  const expression = (depth) => {
+    let text = operand(depth);
+    for (let i = pick(0, 2); i > 0; --i) text += ` ${['+', '-', '*', '/'][pick(0, 3)]} ${operand(depth)}`;
+    return text;
+  };
+  const statements = [];
+  if (pick(0, 2) === 0) statements.push(`x = ${value(dim)}`);
+  for (let i = pick(1, 3); i > 0; --i) statements.push(expression(0));
+  if (pick(0, 9) === 0) statements.push(`roots(${value(dim)}, ${dim === 3 ? 2 : pick(2, 4)})`);
+  return statements.join('; ');
+}
+
+// --- the run --------------------------------------------------------------------------------
+
+let site;
+let browser;
+let context;
+let page;
+const problems = [];
+
+before(async () => {
+  site = await serveFolder(siteFolder);
+  browser = await startBrowser();
+  context = await browser.browser.newContext();
+  context.setDefaultTimeout(WAIT_MS);
+  page = await context.newPage();
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
+  });
+  await page.goto(site.base);
+  assert.equal(await page.evaluate(() => window.tolmark.ready()), 'browser', 'the engine loads');
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) await site.stop();
+});
+
+test('the page says that it computes in the browser, and never asks for the API', async () => {
+  await page.getByRole('button', { name: '*', exact: true }).waitFor();
+  assert.match(await page.locator('#engine-note').textContent(), /in this browser/);
+  assert.deepEqual(site.asked.filter((line) => line.includes('/api/')), []);
+  assert.deepEqual(problems, []);
+});
+
+test(`${REQUESTS_PER_OPERATION} random requests of every operation answer as tolmark-batch`, async (t) => {
+  const pick = randomFrom(35);
+  const value = termMaker(pick);
+  nearlyEqualNumbers = 0;
+  for (const operation of OPERATIONS) {
+    const requests = Array.from({ length: REQUESTS_PER_OPERATION }, () => randomRequest(pick, value, operation));
+    const answers = await page.evaluate(
+      (all) => Promise.all(all.map((fields) => window.tolmark.calculate(fields))),
+      requests.map(fieldsOf),
+    );
+    const expected = await runBatchJsonl(requests.map(fieldsOf));
+    assert.equal(expected.length, requests.length);
+    requests.forEach((lines, i) => {
+      assertSame(printedBy(answers[i]), printedBy(expected[i]), `request ${JSON.stringify(lines)}`);
+    });
+  }
+  // The batch edition's own process, for a few: the same as its --jsonl answers.
+  for (const operation of OPERATIONS) {
+    const lines = randomRequest(pick, value, operation);
+    const [answer] = await page.evaluate((fields) => Promise.all([window.tolmark.calculate(fields)]), fieldsOf(lines));
+    assertSame(printedBy(answer), await runBatch(lines), `request ${JSON.stringify(lines)}`);
+  }
+  t.diagnostic(`full-precision numbers an ulp or so apart: ${nearlyEqualNumbers}`);
+});
+
+test(`${EXPRESSIONS} random expressions answer as POST /api/v1/evaluate`, async (t) => {
+  nearlyEqualNumbers = 0;
+  const server = await startServer(web);
+  try {
+    const pick = randomFrom(36);
+    const value = termMaker(pick);
+    for (let i = 0; i < EXPRESSIONS; ++i) {
+      const dim = pick(1, 3);
+      const body = { expression: randomExpression(pick, value, dim), dimension: String(dim) };
+      if (pick(0, 3) === 0) body.ans = value(dim);
+      const response = await fetch(new URL('api/v1/evaluate', server.base), {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify(body),
+      });
+      const expected = { status: response.status, text: await response.text() };
+      const got = await page.evaluate((sent) => window.tolmark.reply('api/v1/evaluate', sent), body);
+      assert.equal(got.status, expected.status, `body ${JSON.stringify(body)}`);
+      assertSame(got.text, expected.text, `body ${JSON.stringify(body)}`);
+    }
+    t.diagnostic(`full-precision numbers an ulp or so apart: ${nearlyEqualNumbers}`);
+  } finally {
+    assert.equal(await server.stop(), 0, 'tolmark-web stops cleanly');
+  }
+});
+
+test('a page visited once opens and computes offline: a product and a cube root in R3', async () => {
+  const offline = await browser.browser.newContext();
+  offline.setDefaultTimeout(WAIT_MS);
+  const visitor = await offline.newPage();
+  const errors = [];
+  visitor.on('pageerror', (error) => errors.push(error.message));
+  const own = await serveFolder(siteFolder);
+  await visitor.goto(own.base);
+  await visitor.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  // The worker has the site once it controls the page.
+  await visitor.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await own.stop();
+  await offline.setOffline(true);
+  await visitor.reload();
+  assert.equal(await visitor.evaluate(() => window.tolmark.ready()), 'browser');
+  await visitor.getByRole('button', { name: '*', exact: true }).waitFor();
+  const product = ['3', '*', '1^ 2i^ 3j^', '2^ 1iv 1j^', '', '', '', '', '', '', ''];
+  const cubeRoot = ['3', 'Root', '', '', '8^ 1i^ 2jv', '3', '', '', '', '', ''];
+  for (const lines of [product, cubeRoot]) {
+    const answer = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(lines));
+    assert.equal(answer.refused, false, JSON.stringify(answer));
+    assertSame(printedBy(answer), await runBatch(lines), JSON.stringify(lines));
+  }
+  assert.deepEqual(errors, []);
+  await offline.close();
+});
