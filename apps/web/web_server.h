@@ -16,6 +16,7 @@ struct WebServerOptions {
     std::string host = "127.0.0.1";            // a numeric IPv4 or IPv6 address
     std::uint16_t port = 8080;                 // 0 picks a free port
     unsigned threads = 0;                      // workers computing answers; 0: one per core
+    unsigned event_loops = 0;                  // threads serving connections; 0: one per core
     std::size_t queue_capacity = 256;          // requests waiting for a worker
     std::chrono::milliseconds deadline{limit(Limit::deadline_ms)};  // per computation
     unsigned idle_timeout_seconds = 30;        // a connection silent this long is closed
