@@ -180,6 +180,7 @@ struct Header {
 std::string loggable(std::string_view text) {
     constexpr std::size_t longest = 200;
     std::string shown;
+    shown.reserve(std::min(text.size(), longest) + 3);
     for (char c : text.substr(0, longest))
         shown += (c < 0x20 || c == 0x7f) ? '?' : c;
     if (text.size() > longest)
@@ -187,18 +188,24 @@ std::string loggable(std::string_view text) {
     return shown;
 }
 
+// The time as 2026-01-02T03:04:05.678Z. The date and time of day are formatted once a second
+// on each thread; a busy server logs thousands of lines within one.
 std::string utc_now() {
+    thread_local std::time_t formatted_second = -1;
+    thread_local char prefix[32] = "";
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    if (seconds != formatted_second) {
+        std::tm parts{};
+        gmtime_r(&seconds, &parts);
+        std::strftime(prefix, sizeof prefix, "%Y-%m-%dT%H:%M:%S", &parts);
+        formatted_second = seconds;
+    }
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(millis));
+    char text[48];
+    std::snprintf(text, sizeof text, "%s.%03dZ", prefix, static_cast<int>(millis));
     return text;
 }
 
@@ -551,9 +558,11 @@ void WebServer::Impl::completed(RequestContext* request) {
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->started)
                 .count();
         const std::string status = request->status ? std::to_string(request->status) : "-";
-        const std::string line = utc_now() + " " + loggable(request->method) + " " +
-                                 loggable(request->path) + " " + status + " " +
-                                 std::to_string(micros) + "us\n";
+        std::string line = utc_now();
+        line.reserve(line.size() + request->method.size() + request->path.size() + 32);
+        (((line += ' ') += loggable(request->method)) += ' ') += loggable(request->path);
+        (((line += ' ') += status) += ' ') += std::to_string(micros);
+        line += "us\n";
         log->add(line);
     }
     delete request;
