@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "tests/web/http_client.h"
-#include "web/web_api.h"
+#include "tolmark/api.h"
+#include "tolmark/limits.h"
 #include "web/web_server.h"
 
 using namespace tolmark;
+using namespace tolmark::api;
 
 namespace {
+
+constexpr size_t max_body_bytes = limit(Limit::body_bytes);
 
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -159,7 +163,7 @@ TEST(WebKeepAlive, AnswersPipelinedRequestsInTheOrderSent) {
 TEST(WebKeepAlive, APipelinedRequestWaitsForTheComputationBeforeIt) {
     WebServerOptions options = loopback_options();
     options.compute = [](const RequestFields& fields, Deadline deadline) {
-        if (fields.memory == "7^")
+        if (fields[Field::memory] == "7^")
             std::this_thread::sleep_for(100ms);
         return answer_request(fields, deadline);
     };
