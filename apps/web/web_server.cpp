@@ -588,7 +588,7 @@ void WebServer::start() {
         std::make_unique<WorkerPool>(impl.options.threads, impl.options.queue_capacity,
                                      [&impl](RequestContext& request) { impl.compute(request); });
     impl.daemon = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | MHD_USE_TURBO, 0,
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC, 0,
         nullptr, nullptr, &Impl::on_request, &impl, MHD_OPTION_LISTEN_SOCKET, impl.listen_socket,
         MHD_OPTION_THREAD_POOL_SIZE, impl.options.event_loops,
         MHD_OPTION_CONNECTION_LIMIT, impl.options.max_connections, MHD_OPTION_CONNECTION_TIMEOUT,

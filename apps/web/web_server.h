@@ -25,9 +25,11 @@ struct WebServerOptions {
     std::FILE* log = stderr;  // one line per request; nullptr for none
 };
 
-// The web edition's HTTP server. Connections are handled by libmicrohttpd's event loop, which
-// costs no thread per connection; each calculation is suspended off that loop onto a bounded
-// pool of workers, so that idle or slow clients cannot hold up the others.
+// The web edition's HTTP server. Connections are handled by libmicrohttpd's event loops, one
+// per core, which cost no thread per connection. A calculation runs on its connection's loop
+// for a moment (nearly all take microseconds); one that needs longer is suspended off that
+// loop onto a bounded pool of workers, so that idle, slow or costly requests cannot hold up
+// the others.
 class WebServer {
   public:
     explicit WebServer(WebServerOptions options);
