@@ -82,6 +82,11 @@ class WorkerPool {
         }
         wake_.notify_one();
     }
+    // Whether no computation is running or waiting.
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return busy_ == 0 && queue_.empty() && reserved_ == 0;
+    }
     // Lets the queued work finish, then ends the threads.
     void stop() {
         {
@@ -105,8 +110,11 @@ class WorkerPool {
                     return;
                 request = queue_.front();
                 queue_.pop_front();
+                ++busy_;
             }
             run_(*request);
+            std::lock_guard lock(mutex_);
+            --busy_;
         }
     }
 
@@ -116,6 +124,7 @@ class WorkerPool {
     std::condition_variable wake_;
     std::deque<RequestContext*> queue_;
     std::size_t reserved_ = 0;
+    std::size_t busy_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
@@ -535,9 +544,11 @@ MHD_Result WebServer::Impl::handle(MHD_Connection* connection, const char* url, 
         return respond_error(
             *request, MHD_HTTP_CONTENT_TOO_LARGE,
             "the body is larger than " + std::to_string(max_body_bytes) + " bytes");
-    if (inline_budget.count() > 0) {
+    if (inline_budget.count() > 0 && pool->idle()) {
         // Most answers take microseconds: computed here, they cost no hand-over. One that
         // needs longer than the budget starts again on a worker with the whole deadline.
+        // While workers are busy, computations take their turn in the bounded queue, so that
+        // an overloaded server still answers 503 at once.
         const std::optional<api::Reply> reply = compute_inline(*request);
         if (reply)
             return respond_json(*request, reply->status, reply->body);
