@@ -82,10 +82,10 @@ class WorkerPool {
         }
         wake_.notify_one();
     }
-    // Whether no computation is running or waiting.
-    bool idle() {
+    // Whether a worker is free: nothing waits, and not every worker is computing.
+    bool has_free_worker() {
         std::lock_guard lock(mutex_);
-        return busy_ == 0 && queue_.empty() && reserved_ == 0;
+        return queue_.empty() && reserved_ == 0 && busy_ < threads_.size();
     }
     // Lets the queued work finish, then ends the threads.
     void stop() {
@@ -544,11 +544,11 @@ MHD_Result WebServer::Impl::handle(MHD_Connection* connection, const char* url, 
         return respond_error(
             *request, MHD_HTTP_CONTENT_TOO_LARGE,
             "the body is larger than " + std::to_string(max_body_bytes) + " bytes");
-    if (inline_budget.count() > 0 && pool->idle()) {
+    if (inline_budget.count() > 0 && pool->has_free_worker()) {
         // Most answers take microseconds: computed here, they cost no hand-over. One that
         // needs longer than the budget starts again on a worker with the whole deadline.
-        // While workers are busy, computations take their turn in the bounded queue, so that
-        // an overloaded server still answers 503 at once.
+        // While every worker is busy, computations take their turn in the bounded queue, so
+        // that an overloaded server still answers 503 at once.
         const std::optional<api::Reply> reply = compute_inline(*request);
         if (reply)
             return respond_json(*request, reply->status, reply->body);
