@@ -19,8 +19,11 @@ local bodies = {
   '{"dimension":"3","operation":"Cross","operator":"1^ 2i^","operand":"3j^"}',
 }
 local requests = {}
-for i, body in ipairs(bodies) do
-  requests[i] = wrk.format("POST", "/api/v1/calculate", {["Content-Type"] = "application/json"}, body)
+-- Formatted in init, once wrk has set the Host header that HTTP/1.1 requires.
+init = function(args)
+  for i, body in ipairs(bodies) do
+    requests[i] = wrk.format("POST", "/api/v1/calculate", {["Content-Type"] = "application/json"}, body)
+  end
 end
 local next_request = 0
 request = function()

@@ -49,6 +49,7 @@ struct RequestContext {
     std::string body;
     std::size_t body_bytes = 0;
     bool waiting_for_body = false;
+    bool answered = false;
     MHD_Connection* connection = nullptr;
     std::optional<api::Reply> reply;  // set by a worker before the connection is resumed
     unsigned status = 0;
@@ -81,6 +82,11 @@ class WorkerPool {
         }
         wake_.notify_one();
     }
+    // Whether a worker is free: nothing waits, and not every worker is computing.
+    bool has_free_worker() {
+        std::lock_guard lock(mutex_);
+        return queue_.empty() && reserved_ == 0 && busy_ < threads_.size();
+    }
     // Lets the queued work finish, then ends the threads.
     void stop() {
         {
@@ -104,8 +110,11 @@ class WorkerPool {
                     return;
                 request = queue_.front();
                 queue_.pop_front();
+                ++busy_;
             }
             run_(*request);
+            std::lock_guard lock(mutex_);
+            --busy_;
         }
     }
 
@@ -115,8 +124,60 @@ class WorkerPool {
     std::condition_variable wake_;
     std::deque<RequestContext*> queue_;
     std::size_t reserved_ = 0;
+    std::size_t busy_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
+};
+
+// Writes the request log from a thread of its own, a batch at a time: a write per request
+// would cost the event loops a system call each.
+class LogWriter {
+  public:
+    explicit LogWriter(std::FILE* file) : file_(file), thread_([this] { work(); }) {}
+    ~LogWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void add(std::string_view line) {
+        bool was_empty = false;
+        {
+            std::lock_guard lock(mutex_);
+            was_empty = pending_.empty();
+            pending_ += line;
+        }
+        if (was_empty)
+            wake_.notify_one();
+    }
+
+  private:
+    void work() {
+        std::string batch;
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            if (pending_.empty())
+                return;  // stopping, and everything written
+            batch.swap(pending_);
+            lock.unlock();
+            std::fwrite(batch.data(), 1, batch.size(), file_);
+            std::fflush(file_);
+            batch.clear();
+            // Lines that arrive meanwhile gather into the next batch.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            lock.lock();
+        }
+    }
+
+    std::FILE* const file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: it starts once the rest is ready
 };
 
 struct Header {
@@ -128,6 +189,7 @@ struct Header {
 std::string loggable(std::string_view text) {
     constexpr std::size_t longest = 200;
     std::string shown;
+    shown.reserve(std::min(text.size(), longest) + 3);
     for (char c : text.substr(0, longest))
         shown += (c < 0x20 || c == 0x7f) ? '?' : c;
     if (text.size() > longest)
@@ -135,18 +197,24 @@ std::string loggable(std::string_view text) {
     return shown;
 }
 
+// The time as 2026-01-02T03:04:05.678Z. The date and time of day are formatted once a second
+// on each thread; a busy server logs thousands of lines within one.
 std::string utc_now() {
+    thread_local std::time_t formatted_second = -1;
+    thread_local char prefix[32] = "";
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    if (seconds != formatted_second) {
+        std::tm parts{};
+        gmtime_r(&seconds, &parts);
+        std::strftime(prefix, sizeof prefix, "%Y-%m-%dT%H:%M:%S", &parts);
+        formatted_second = seconds;
+    }
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(millis));
+    char text[48];
+    std::snprintf(text, sizeof text, "%s.%03dZ", prefix, static_cast<int>(millis));
     return text;
 }
 
@@ -226,16 +294,23 @@ struct WebServer::Impl {
     std::atomic<int> in_flight{0};
     std::mutex drained_mutex;
     std::condition_variable drained;
-    std::mutex log_mutex;
+    std::unique_ptr<LogWriter> log;
+    // How long a computation may run on the connection's own thread before it is handed to a
+    // worker; zero for a stand-in computation, which need not heed its deadline.
+    std::chrono::microseconds inline_budget{0};
 
     explicit Impl(WebServerOptions given) : options(std::move(given)) {
         if (!options.compute) {
+            inline_budget = std::min<std::chrono::microseconds>(std::chrono::milliseconds(1),
+                                                                options.deadline);
             options.compute = [](const api::RequestFields& fields, Deadline deadline) {
                 return api::answer_request(fields, deadline, Edition::web);
             };
         }
         if (options.threads == 0)
             options.threads = std::max(1u, std::thread::hardware_concurrency());
+        if (options.event_loops == 0)
+            options.event_loops = std::max(1u, std::thread::hardware_concurrency());
     }
 
     void open_listen_socket();
@@ -243,6 +318,8 @@ struct WebServer::Impl {
     MHD_Result handle(MHD_Connection* connection, const char* url, const char* method,
                       const char* upload_data, size_t* upload_data_size, void** context);
     MHD_Result first_call(RequestContext& request);
+    MHD_Result route(RequestContext& request);
+    std::optional<api::Reply> compute_inline(RequestContext& request);
     void completed(RequestContext* request);
 
     MHD_Result respond(RequestContext& request, unsigned status, std::string_view content_type,
@@ -342,31 +419,52 @@ MHD_Result WebServer::Impl::respond(RequestContext& request, unsigned status,
     for (const Header& header : extra)
         MHD_add_response_header(response, header.name, header.value.c_str());
     request.status = status;
+    request.answered = true;
     const MHD_Result queued = MHD_queue_response(request.connection, status, response);
     MHD_destroy_response(response);
     return queued;
 }
 
 MHD_Result WebServer::Impl::first_call(RequestContext& request) {
+    const bool api_post = (request.path == calculate_path || request.path == evaluate_path) &&
+                          request.method == MHD_HTTP_METHOD_POST;
+    if (!api_post)
+        return MHD_YES;  // routed once the request is in
+    // A body declared too large is refused before it is read (and the connection closed).
+    const char* length = MHD_lookup_connection_value(request.connection, MHD_HEADER_KIND,
+                                                     MHD_HTTP_HEADER_CONTENT_LENGTH);
+    std::size_t declared = 0;
+    if (length != nullptr &&
+        std::from_chars(length, length + std::strlen(length), declared).ec == std::errc{} &&
+        declared > max_body_bytes)
+        return respond_error(request, MHD_HTTP_CONTENT_TOO_LARGE,
+                             "the body is larger than " + std::to_string(max_body_bytes) +
+                                 " bytes");
+    request.waiting_for_body = true;
+    return MHD_YES;
+}
+
+std::optional<api::Reply> WebServer::Impl::compute_inline(RequestContext& request) {
+    const Deadline deadline = Clock::now() + inline_budget;
+    try {
+        api::Reply reply = request.path == evaluate_path
+                             ? api::evaluate(request.body, deadline)
+                             : api::calculate(request.body, options.compute, deadline);
+        if (reply.status == MHD_HTTP_SERVICE_UNAVAILABLE)
+            return std::nullopt;  // out of budget, not of time
+        return reply;
+    } catch (const std::exception&) {
+        return api::Reply{500, api::error_json("internal error")};
+    }
+}
+
+MHD_Result WebServer::Impl::route(RequestContext& request) {
     const std::string& path = request.path;
     const std::string& method = request.method;
-    if (path == calculate_path || path == evaluate_path) {
-        if (method != MHD_HTTP_METHOD_POST)
-            return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
-                                 "method " + loggable(method) + " not allowed; use POST",
-                                 {{MHD_HTTP_HEADER_ALLOW, "POST"}});
-        const char* length = MHD_lookup_connection_value(request.connection, MHD_HEADER_KIND,
-                                                         MHD_HTTP_HEADER_CONTENT_LENGTH);
-        std::size_t declared = 0;
-        if (length != nullptr &&
-            std::from_chars(length, length + std::strlen(length), declared).ec == std::errc{} &&
-            declared > max_body_bytes)
-            return respond_error(
-                request, MHD_HTTP_CONTENT_TOO_LARGE,
-                "the body is larger than " + std::to_string(max_body_bytes) + " bytes");
-        request.waiting_for_body = true;
-        return MHD_YES;
-    }
+    if (path == calculate_path || path == evaluate_path)
+        return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
+                             "method " + loggable(method) + " not allowed; use POST",
+                             {{MHD_HTTP_HEADER_ALLOW, "POST"}});
     const bool get_or_head = is_get_or_head(method);
     if (path == health_path) {
         if (!get_or_head)
@@ -429,20 +527,32 @@ MHD_Result WebServer::Impl::handle(MHD_Connection* connection, const char* url, 
     }
     if (*upload_data_size > 0) {
         request->body_bytes += *upload_data_size;
-        if (request->body_bytes <= max_body_bytes)
+        if (request->waiting_for_body && request->body_bytes <= max_body_bytes)
             request->body.append(upload_data, *upload_data_size);
         else
             request->body.clear();
         *upload_data_size = 0;
         return request->body_bytes > max_discarded_bytes ? MHD_NO : MHD_YES;
     }
+    if (request->answered)
+        return MHD_YES;
+    // The whole request is in: answering only now keeps the connection open for the next one.
     if (!request->waiting_for_body)
-        return MHD_YES;  // answered already
+        return route(*request);
     request->waiting_for_body = false;
     if (request->body_bytes > max_body_bytes)
         return respond_error(
             *request, MHD_HTTP_CONTENT_TOO_LARGE,
             "the body is larger than " + std::to_string(max_body_bytes) + " bytes");
+    if (inline_budget.count() > 0 && pool->has_free_worker()) {
+        // Most answers take microseconds: computed here, they cost no hand-over. One that
+        // needs longer than the budget starts again on a worker with the whole deadline.
+        // While every worker is busy, computations take their turn in the bounded queue, so
+        // that an overloaded server still answers 503 at once.
+        const std::optional<api::Reply> reply = compute_inline(*request);
+        if (reply)
+            return respond_json(*request, reply->status, reply->body);
+    }
     if (!pool->reserve())
         return respond_error(*request, MHD_HTTP_SERVICE_UNAVAILABLE,
                              "every worker is busy; try again shortly",
@@ -454,17 +564,17 @@ MHD_Result WebServer::Impl::handle(MHD_Connection* connection, const char* url, 
 }
 
 void WebServer::Impl::completed(RequestContext* request) {
-    if (options.log != nullptr) {
+    if (log) {
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->started)
                 .count();
         const std::string status = request->status ? std::to_string(request->status) : "-";
-        const std::string line = utc_now() + " " + loggable(request->method) + " " +
-                                 loggable(request->path) + " " + status + " " +
-                                 std::to_string(micros) + "us\n";
-        std::lock_guard lock(log_mutex);
-        std::fwrite(line.data(), 1, line.size(), options.log);
-        std::fflush(options.log);
+        std::string line = utc_now();
+        line.reserve(line.size() + request->method.size() + request->path.size() + 32);
+        (((line += ' ') += loggable(request->method)) += ' ') += loggable(request->path);
+        (((line += ' ') += status) += ' ') += std::to_string(micros);
+        line += "us\n";
+        log->add(line);
     }
     delete request;
     if (--in_flight == 0) {
@@ -483,17 +593,21 @@ WebServer::~WebServer() {
 void WebServer::start() {
     Impl& impl = *impl_;
     impl.open_listen_socket();
+    if (impl.options.log != nullptr)
+        impl.log = std::make_unique<LogWriter>(impl.options.log);
     impl.pool =
         std::make_unique<WorkerPool>(impl.options.threads, impl.options.queue_capacity,
                                      [&impl](RequestContext& request) { impl.compute(request); });
     impl.daemon = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
-        &Impl::on_request, &impl, MHD_OPTION_LISTEN_SOCKET, impl.listen_socket,
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC, 0,
+        nullptr, nullptr, &Impl::on_request, &impl, MHD_OPTION_LISTEN_SOCKET, impl.listen_socket,
+        MHD_OPTION_THREAD_POOL_SIZE, impl.options.event_loops,
         MHD_OPTION_CONNECTION_LIMIT, impl.options.max_connections, MHD_OPTION_CONNECTION_TIMEOUT,
         impl.options.idle_timeout_seconds, MHD_OPTION_NOTIFY_COMPLETED, &Impl::on_completed, &impl,
         MHD_OPTION_END);
     if (impl.daemon == nullptr) {
         impl.pool.reset();
+        impl.log.reset();
         close(impl.listen_socket);
         impl.listen_socket = -1;
         throw std::runtime_error("cannot start the HTTP server");
@@ -530,6 +644,7 @@ void WebServer::stop() {
     MHD_stop_daemon(impl.daemon);
     impl.daemon = nullptr;
     impl.pool.reset();
+    impl.log.reset();  // writes what is left
     impl.listen_socket = -1;
 }
 

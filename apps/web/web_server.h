@@ -16,6 +16,7 @@ struct WebServerOptions {
     std::string host = "127.0.0.1";            // a numeric IPv4 or IPv6 address
     std::uint16_t port = 8080;                 // 0 picks a free port
     unsigned threads = 0;                      // workers computing answers; 0: one per core
+    unsigned event_loops = 0;                  // threads serving connections; 0: one per core
     std::size_t queue_capacity = 256;          // requests waiting for a worker
     std::chrono::milliseconds deadline{limit(Limit::deadline_ms)};  // per computation
     unsigned idle_timeout_seconds = 30;        // a connection silent this long is closed
@@ -24,9 +25,11 @@ struct WebServerOptions {
     std::FILE* log = stderr;  // one line per request; nullptr for none
 };
 
-// The web edition's HTTP server. Connections are handled by libmicrohttpd's event loop, which
-// costs no thread per connection; each calculation is suspended off that loop onto a bounded
-// pool of workers, so that idle or slow clients cannot hold up the others.
+// The web edition's HTTP server. Connections are handled by libmicrohttpd's event loops, one
+// per core, which cost no thread per connection. A calculation runs on its connection's loop
+// for a moment (nearly all take microseconds); one that needs longer is suspended off that
+// loop onto a bounded pool of workers, so that idle, slow or costly requests cannot hold up
+// the others.
 class WebServer {
   public:
     explicit WebServer(WebServerOptions options);
