@@ -6,11 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "tolmark/jsonl.h"
+#include "common/jsonl_stream.h"
 #include "fuzz/fuzz_common.h"
 
 using namespace tolmark;
-using namespace tolmark::api;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -19,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JsonlOptions options;
     options.threads = 1;
     options.deadline = std::chrono::hours(1);
-    const int status = run_jsonl(in, out, options);
+    const int status = stream_jsonl(in, out, options).exit_status();
 
     std::istringstream lines_in(input), answers(out.str());
     std::string line, answer;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "batch/batch.h"
-#include "tolmark/jsonl.h"
+#include "common/jsonl_stream.h"
 #include "tolmark/limits.h"
 #include "common/command_line.h"
 #include "tolmark/version.h"
@@ -68,7 +68,7 @@ std::optional<std::string> unreadable(int open_error, const struct stat* status)
 }
 
 int run_jsonl_mode(const JsonlSettings& settings) {
-    tolmark::api::JsonlOptions options;
+    tolmark::JsonlOptions options;
     options.threads = static_cast<unsigned>(settings.threads);
     options.deadline = std::chrono::milliseconds(settings.deadline_ms);
     std::ifstream file;
@@ -98,7 +98,7 @@ int run_jsonl_mode(const JsonlSettings& settings) {
     if (!settings.quiet && isatty(STDERR_FILENO) == 1)
         options.progress = &std::cerr;
     errno = 0;
-    const tolmark::api::JsonlOutcome outcome = tolmark::api::answer_jsonl(*in, std::cout, options);
+    const tolmark::JsonlOutcome outcome = tolmark::stream_jsonl(*in, std::cout, options);
     if (!outcome.written) {
         const int error = errno;
         std::cerr << "tolmark-batch: cannot write the answers"

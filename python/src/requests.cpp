@@ -24,7 +24,7 @@
 #include "interruption.h"
 #include "tolmark/api.h"
 #include "tolmark/api_json.h"
-#include "tolmark/jsonl.h"
+#include "common/jsonl_stream.h"
 
 namespace tolmark::python {
 
@@ -293,7 +293,7 @@ py::tuple answer_jsonl_file(const std::string& input, std::uint64_t offset, std:
         throw py::value_error("threads must be at least 1");
     if (first_line < 1)
         throw py::value_error("first_line must be at least 1");
-    api::JsonlOutcome outcome;
+    JsonlOutcome outcome;
     int error = 0;
     const std::string* failed_path = &input;
     {
@@ -313,12 +313,12 @@ py::tuple answer_jsonl_file(const std::string& input, std::uint64_t offset, std:
             if (!out.is_open()) {
                 error = errno != 0 ? errno : EACCES;
             } else {
-                api::JsonlOptions options;
+                JsonlOptions options;
                 options.threads = threads ? unsigned(*threads) : 0;
                 options.first_line = first_line;
                 options.line_limit = lines;
                 errno = 0;
-                outcome = api::answer_jsonl(in, out, options);
+                outcome = stream_jsonl(in, out, options);
                 out.close();
                 if (!outcome.written || out.fail())
                     error = errno != 0 ? errno : EIO;

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -23,12 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t max_body_bytes = limit(Limit::body_bytes);
-
-// Lines read, answered and written together per worker, and the bytes of the lines a window
-// holds at most: memory stays bounded by them, however long the lines.
-constexpr std::size_t lines_per_worker = 2048;
-constexpr std::size_t window_bytes = 32 * 1024 * 1024;
+constexpr std::size_t max_body_bytes = max_jsonl_line_bytes;
 
 // `id_text` is the id's JSON text, or empty when there is none to echo.
 std::string error_line(std::uint64_t number, std::string_view error, std::string_view id_text) {
@@ -198,92 +191,22 @@ std::string answer_jsonl_line(std::string_view line, std::uint64_t number,
     return id.empty() ? body : "{\"id\":" + id + "," + body.substr(1);
 }
 
-namespace {
-
-// One line as read: its text, or none when it was longer than a request may be (such a line
-// is skipped as it is read, never held).
-struct Line {
-    std::string text;
-    bool too_long = false;
-};
-
-// What a window of lines gives: their answer lines, and whether each was answered.
-struct Window {
-    std::uint64_t first_number = 1;
-    std::vector<Line> lines;
-    std::vector<std::string> answers;
-    std::vector<char> answered;
-};
-
-// Reads lines as std::getline does (a last line without its line break is a line), holding
-// at most `buffer`'s size of one: the rest of a longer line is skipped.
-class LineReader {
-  public:
-    explicit LineReader(std::istream& in) : in_(in), buffer_(max_body_bytes + 2) {}
-
-    // False at the end of the input.
-    bool next(Line& line) {
-        if (!in_.good())
-            return false;
-        in_.getline(buffer_.data(), std::streamsize(buffer_.size()));
-        std::streamsize taken = in_.gcount();
-        if (in_.fail() && taken == 0)
-            return false;  // nothing left
-        bytes_read += std::uintmax_t(taken);
-        // The line break, when read, is counted in gcount but not stored; the line may hold
-        // NUL bytes, so its length is counted, not searched for.
-        const bool stopped_early = in_.fail() || in_.eof();
-        const size_t stored = size_t(taken) - (stopped_early ? 0 : 1);
-        line.too_long = stored > max_body_bytes;
-        if (in_.fail() && !in_.eof()) {  // the buffer filled before the line ended
-            in_.clear();
-            in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-            bytes_read += std::uintmax_t(in_.gcount());
-            line.too_long = true;
-        }
-        if (line.too_long)
-            line.text.clear();
-        else
-            line.text.assign(buffer_.data(), stored);
-        return true;
-    }
-
-    std::uintmax_t bytes_read = 0;
-
-  private:
-    std::istream& in_;
-    std::vector<char> buffer_;
-};
-
-// Fills the window with up to `capacity` lines and about window_bytes of text.
-// Each line gets a string of its own size: strings kept from window to window would keep the
-// room of the longest line they ever held.
-std::size_t read_window(LineReader& reader, Window& window, std::size_t capacity) {
-    window.lines.clear();
-    std::size_t bytes = 0;
-    Line line;
-    while (window.lines.size() < capacity && bytes < window_bytes && reader.next(line)) {
-        bytes += line.text.size();
-        window.lines.push_back(std::move(line));
-        line = Line{};
-    }
-    return window.lines.size();
-}
-
-void answer_window(Window& window, unsigned threads, std::chrono::milliseconds deadline) {
-    const std::size_t count = window.lines.size();
-    window.answers.assign(count, std::string());
-    window.answered.assign(count, 0);
+std::vector<JsonlAnswer> answer_jsonl_lines(std::span<const JsonlLine> lines,
+                                            std::uint64_t first_number,
+                                            std::chrono::milliseconds deadline,
+                                            unsigned threads) {
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t count = lines.size();
+    std::vector<JsonlAnswer> answers(count);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            bool answered = false;
-            const Line& line = window.lines[i];
-            const std::uint64_t number = window.first_number + i;
-            window.answers[i] = line.too_long ? too_long_error(number)
-                                              : answer_jsonl_line(line.text, number, deadline,
-                                                                  answered);
-            window.answered[i] = answered;
+            const std::uint64_t number = first_number + i;
+            JsonlAnswer& answer = answers[i];
+            answer.text = lines[i].too_long
+                              ? too_long_error(number)
+                              : answer_jsonl_line(lines[i].text, number, deadline, answer.answered);
         }
     };
     std::vector<std::thread> helpers;
@@ -292,77 +215,7 @@ void answer_window(Window& window, unsigned threads, std::chrono::milliseconds d
     work();
     for (std::thread& helper : helpers)
         helper.join();
-}
-
-// One line of progress, rewritten in place: lines done, the rate, time elapsed and, for a
-// file of known size, the time left.
-class Progress {
-  public:
-    Progress(std::ostream* out, std::optional<std::uintmax_t> total)
-        : out_(out), total_(total), start_(Clock::now()) {}
-
-    void show(std::uint64_t done, std::uintmax_t bytes_read, bool last = false) {
-        if (out_ == nullptr)
-            return;
-        const Clock::time_point now = Clock::now();
-        if (!last && now - shown_ < std::chrono::milliseconds(250))
-            return;
-        shown_ = now;
-        const double elapsed = std::chrono::duration<double>(now - start_).count();
-        char text[160];
-        int length = std::snprintf(text, sizeof text, "\r%llu lines, %.0f lines/s, %.1f s elapsed",
-                                   static_cast<unsigned long long>(done),
-                                   elapsed > 0 ? done / elapsed : 0.0, elapsed);
-        if (total_ && *total_ > 0 && bytes_read > 0 && !last) {
-            const double fraction = std::min(1.0, double(bytes_read) / double(*total_));
-            length += std::snprintf(text + length, sizeof text - length, ", %.1f s left",
-                                    elapsed / fraction - elapsed);
-        }
-        *out_ << std::string_view(text, length) << "\x1b[K" << (last ? "\n" : "") << std::flush;
-    }
-
-  private:
-    std::ostream* out_;
-    std::optional<std::uintmax_t> total_;
-    Clock::time_point start_;
-    Clock::time_point shown_{};
-};
-
-}  // namespace
-
-JsonlOutcome answer_jsonl(std::istream& in, std::ostream& out, const JsonlOptions& options) {
-    const unsigned threads =
-        options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    Progress progress(options.progress, options.input_bytes);
-    LineReader reader(in);
-    Window window;
-    window.first_number = options.first_line;
-    JsonlOutcome outcome;
-    while (outcome.lines < options.line_limit) {
-        const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(
-            lines_per_worker * threads, options.line_limit - outcome.lines));
-        if (read_window(reader, window, capacity) == 0)
-            break;
-        answer_window(window, threads, options.deadline);
-        for (std::size_t i = 0; i < window.answers.size(); ++i) {
-            out << window.answers[i] << '\n';
-            outcome.all_answered = outcome.all_answered && window.answered[i];
-        }
-        out.flush();
-        outcome.lines += window.lines.size();
-        window.first_number += window.lines.size();
-        progress.show(outcome.lines, reader.bytes_read);
-        if (!out) {
-            outcome.written = false;  // nothing more can be given; stop reading
-            return outcome;
-        }
-    }
-    progress.show(outcome.lines, reader.bytes_read, true);
-    return outcome;
-}
-
-int run_jsonl(std::istream& in, std::ostream& out, const JsonlOptions& options) {
-    return answer_jsonl(in, out, options).exit_status();
+    return answers;
 }
 
 }  // namespace tolmark::api

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/jsonl_stream.h"
 #include "tolmark/jsonl.h"
 #include "tests/web/requests.h"
 #include "tolmark/api.h"
@@ -317,6 +318,29 @@ long peak_kilobytes() {
     return usage.ru_maxrss;
 }
 
+TEST(Jsonl, AWindowOfLinesIsAnsweredInOrderWhateverTheThreads) {
+    // Numbered from where the window starts in its file; a line the reader skipped as too
+    // long is answered by its number alone; more threads than lines change nothing.
+    const std::vector<JsonlLine> lines = {
+        {R"({"id": "a", "dimension": "2", "operation": "+", "operator": "1^", "operand": "2i^"})"},
+        {"", true},
+        {"nope"},
+        {R"({"dimension": "1", "operation": "*", "operator": "2^", "operand": "3v"})"},
+    };
+    const std::vector<JsonlAnswer> one = answer_jsonl_lines(lines, 41, std::chrono::seconds(2), 1);
+    ASSERT_EQ(one.size(), lines.size());
+    EXPECT_EQ(json::parse(one[0].text).at("id"), "a");
+    EXPECT_EQ(json::parse(one[1].text).at("line"), 42);
+    EXPECT_EQ(json::parse(one[2].text).at("line"), 43);
+    EXPECT_EQ(json::parse(one[3].text).at("result"), "6v");
+    EXPECT_EQ((std::vector<bool>{one[0].answered, one[1].answered, one[2].answered,
+                                 one[3].answered}),
+              (std::vector<bool>{true, false, false, true}));
+    const std::vector<JsonlAnswer> many = answer_jsonl_lines(lines, 41, std::chrono::seconds(2), 8);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(many[i].text, one[i].text) << i;
+}
+
 TEST(Jsonl, AnOverlongLineIsSkippedWithoutBeingHeld) {
     // Around the limit: a line of max_body_bytes is read, one byte more is refused, and the
     // lines after keep their numbers, also when the last line has no line break.
@@ -332,7 +356,7 @@ TEST(Jsonl, AnOverlongLineIsSkippedWithoutBeingHeld) {
     std::ostringstream out;
     JsonlOptions options;
     options.threads = 2;
-    const JsonlOutcome outcome = answer_jsonl(in, out, options);
+    const JsonlOutcome outcome = stream_jsonl(in, out, options);
     EXPECT_EQ(outcome.lines, 5u);
     EXPECT_FALSE(outcome.all_answered);
     const std::vector<std::string> answers = lines_of(out.str());
@@ -349,7 +373,7 @@ TEST(Jsonl, AnOverlongLineIsSkippedWithoutBeingHeld) {
     LongLineSource source(256u << 20);
     std::istream long_in(&source);
     std::ostringstream long_out;
-    const JsonlOutcome long_outcome = answer_jsonl(long_in, long_out, options);
+    const JsonlOutcome long_outcome = stream_jsonl(long_in, long_out, options);
     EXPECT_LT(peak_kilobytes() - before, 64 * 1024);
     EXPECT_EQ(long_outcome.lines, 2u);
     EXPECT_EQ(lines_of(long_out.str()).at(0), "{\"line\":1," + too_long);
