@@ -20,6 +20,10 @@ TOLMARK_API void round_as_shown(ComponentVector& vector);
 // is kept.
 TOLMARK_API std::string render_vector(ComponentVector& vector, int dim);
 
+// The vector as it was rounded to be shown, written as a sum of terms ("2.5^ + 3iv"), or "0"
+// when its magnitudes over the first `dim` components add up to 0.
+TOLMARK_API std::string shown_text(const ComponentVector& vector, int dim);
+
 // The text of a memory vector: "3.0^ 2.5iv " (positional digits, so that it reads back).
 TOLMARK_API std::string memory_text(const ComponentVector& memory, int dim);
 

@@ -1,6 +1,7 @@
 // Each operation of an expression is tolmark::Value's. What the value layer refuses fails the
 // statement at the operation's column, with the refusal's own code.
 #include "expression/values.h"
+#include "tolmark/render.h"
 
 #include <cmath>
 
@@ -119,7 +120,7 @@ std::string ValueOperations::render(const Value& value, ComponentVector& shown) 
         shown.signs[c] = sign_of(value.component(c));
         shown.mags[c] = shown_magnitude(std::fabs(value.component(c)), digits_);
     }
-    return value.text(digits_);
+    return shown_text(shown, dim_);  // value.text(digits_), from what is rounded already
 }
 
 }  // namespace tolmark::detail

@@ -18,6 +18,9 @@ float round_decimals(float value, int decimals);
 std::string number_text(double value);
 // The same judged at 32 bits; the form is chosen on the 32-bit value itself.
 std::string number_text(float value);
+// Appends number_text(value) to `out`, or with `trimmed` its trimmed_text, without a string
+// of its own.
+void append_number_text(std::string& out, double value, bool trimmed);
 // The number text with positional trailing zeros and point removed ("3.0" -> "3").
 std::string trimmed_text(const std::string& text);
 // The shortest digits always laid out positionally ("1e-05" -> "0.00001"), so that the text

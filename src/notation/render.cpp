@@ -19,20 +19,20 @@ void round_as_shown(ComponentVector& vector) {
     }
 }
 
-std::string render_vector(ComponentVector& vector, int dim) {
-    round_as_shown(vector);
+std::string shown_text(const ComponentVector& vector, int dim) {
     std::string rendered;
+    rendered.reserve(16 * size_t(dim));  // "12.34567jv + " and the like: grown once at most
     for (int c = 0; c < 4; ++c) {
         const double m = vector.mags[c];
         if (m == 0)
             continue;
-        const std::string text =
-            vector.single[c] ? number_text(static_cast<float>(m)) : number_text(m);
         if (!rendered.empty())
             rendered += " + ";
-        rendered.append(trimmed_text(text))
-            .append(component_letter(c))
-            .append(sign_text(vector.signs[c]));
+        if (vector.single[c])
+            rendered.append(trimmed_text(number_text(static_cast<float>(m))));
+        else
+            append_number_text(rendered, m, true);
+        rendered.append(component_letter(c)).append(sign_text(vector.signs[c]));
     }
     double sum = 0;
     for (int c = 0; c < dim; ++c)
@@ -40,6 +40,11 @@ std::string render_vector(ComponentVector& vector, int dim) {
     if (sum == 0)
         rendered = "0";
     return rendered;
+}
+
+std::string render_vector(ComponentVector& vector, int dim) {
+    round_as_shown(vector);
+    return shown_text(vector, dim);
 }
 
 std::string memory_text(const ComponentVector& memory, int dim) {

@@ -15,6 +15,7 @@
 #include "solvers/linear_system.h"
 #include "tolmark/check_input.h"
 #include "tolmark/component_vector.h"
+#include "tolmark/render.h"
 
 namespace tolmark {
 
@@ -331,19 +332,13 @@ double shown_magnitude(double magnitude, int digits) {
 }
 
 std::string Value::text(int digits) const {
-    std::string text;
+    ComponentVector shown = cleared_vector();
     for (int c = 0; c < dim_; ++c) {
         const double s = component(c);
-        const double magnitude = shown_magnitude(std::fabs(s), digits);
-        if (magnitude == 0)
-            continue;
-        if (!text.empty())
-            text += " + ";
-        text.append(trimmed_text(number_text(magnitude)))
-            .append(component_letter(c))
-            .append(sign_text(sign_of(s)));
+        shown.mags[c] = shown_magnitude(std::fabs(s), digits);
+        shown.signs[c] = sign_of(s);
     }
-    return text.empty() ? "0" : text;
+    return shown_text(shown, dim_);
 }
 
 std::string Value::exact_text() const {
