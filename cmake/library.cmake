@@ -12,7 +12,7 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in
 # The shared library exports the public faces alone: the declarations of include/tolmark/ that
 # carry TOLMARK_API (tolmark/export.h). Everything else, the solvers, tolmark::detail and the
 # Eigen code they instantiate, is hidden, so that no program comes to depend on it.
-foreach(layer tolmark_notation tolmark_engine_objects tolmark_api_objects)
+foreach(layer tolmark_math tolmark_notation tolmark_engine_objects tolmark_api_objects)
   set_target_properties(${layer} PROPERTIES POSITION_INDEPENDENT_CODE ON
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   # The executables link these objects statically: calls between them need not stay
@@ -29,7 +29,8 @@ function(tolmark_library target kind export_name)
   # Linked directly, the layers give their objects; inside this tree their internal headers
   # and Eigen come along too, for the tests and benchmarks. An installed copy needs neither,
   # as no public header includes them.
-  target_link_libraries(${target} PUBLIC $<BUILD_INTERFACE:tolmark_notation>
+  target_link_libraries(${target} PUBLIC $<BUILD_INTERFACE:tolmark_math>
+                                          $<BUILD_INTERFACE:tolmark_notation>
                                           $<BUILD_INTERFACE:tolmark_engine_objects>
                                           $<BUILD_INTERFACE:tolmark_api_objects>)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)

@@ -20,7 +20,7 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in
 target_include_directories(tolmark_notation PUBLIC $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/include>)
 
 # The engine refuses by throwing: Emscripten's exceptions must be on in every object.
-foreach(layer tolmark_notation tolmark_engine_objects tolmark_api_objects)
+foreach(layer tolmark_math tolmark_notation tolmark_engine_objects tolmark_api_objects)
   target_compile_options(${layer} PRIVATE -fexceptions)
 endforeach()
 
@@ -28,7 +28,7 @@ add_executable(tolmark-engine ${CMAKE_SOURCE_DIR}/web/wasm/site_engine.cpp)
 target_compile_options(tolmark-engine PRIVATE -fexceptions)
 # Objects of an object library reach only what links it directly: every layer is named.
 target_link_libraries(tolmark-engine PRIVATE tolmark_api_objects tolmark_engine_objects
-                                             tolmark_notation)
+                                             tolmark_notation tolmark_math)
 # An ES module whose default export instantiates the engine, in the page's worker
 # (web/public/engine-worker.js); it looks for its .wasm beside itself. The heap grows as long texts need.
 target_link_options(tolmark-engine PRIVATE
