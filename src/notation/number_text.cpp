@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "math/portable_math.h"
 #include "notation/float_chars.h"
 #include "notation/settings.h"
 
@@ -132,7 +133,7 @@ double round_decimals(double value, int decimals) {
 float round_decimals(float value, int decimals) {
     if (!std::isfinite(value))
         return value;
-    const float scale = std::pow(10.0f, static_cast<float>(decimals));
+    const float scale = static_cast<float>(math::power_of_ten(decimals));
     const float scaled = value * scale;
     // A value too large to scale has no decimals to round.
     if (!std::isfinite(scaled))

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "operations/multiply.h"
+#include "math/portable_math.h"
 #include "operations/shown.h"
 #include "notation/dimension_tables.h"
 #include "notation/number_text.h"
@@ -234,7 +235,7 @@ double largest_target(const ComponentVector& target) {
 // Each of the check's three roundings moves a cube component by at most half a unit of the last
 // decimal; the rest covers its floating-point sums, whose terms stay below 9 bound^3.
 double cube_tolerance(const ComponentVector& target) {
-    return 3 * 0.5 * std::pow(10.0, -round_factor) + 1e-12 * (1 + 2 * largest_target(target));
+    return 3 * 0.5 * math::power_of_ten(-round_factor) + 1e-12 * (1 + 2 * largest_target(target));
 }
 
 // 1e-12 of the largest size the terms of each equation can have where a candidate passes.
@@ -411,7 +412,7 @@ bool axis_decides(const Box& box, int a) {
         }
     }
     // The large product, less what rounding to the decimals may take from it.
-    const double large_cube = l * large_square * (1 - 0x1p-50) - std::pow(10.0, -round_factor);
+    const double large_cube = l * large_square * (1 - 0x1p-50) - math::power_of_ten(-round_factor);
     return 8 * small_cube * grow <= negligible * large_cube;
 }
 
@@ -433,7 +434,7 @@ bool axis_component_reached(const ComponentVector& target, int a, int octant, do
         return cube.mags[a] == wanted && cube.signs[a] == target.signs[a];
     };
     // Most targets are reached at the cube root itself.
-    const double guess = std::cbrt(wanted);
+    const double guess = math::cbrt(wanted);
     if (low <= guess && guess <= high && gives_target(guess))
         return true;
     auto reaches = [&](double x) { return axis_cube(a, octant, x).mags[a] >= wanted; };
@@ -504,7 +505,7 @@ PassingRegion passing_region(const ComponentVector& target) {
             return region;
     }
     const double tolerance = cube_tolerance(target);
-    region.bound = std::cbrt(4 * (largest + tolerance) / 3) * (1 + 1e-9);
+    region.bound = math::cbrt(4 * (largest + tolerance) / 3) * (1 + 1e-9);
     const std::array<double, 3> tolerances = {tolerance, tolerance, tolerance};
     std::array<MagnitudeSystem, 8> cubes;
     std::vector<Box> level;

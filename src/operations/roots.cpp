@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "notation/number_text.h"
+#include "math/portable_math.h"
 #include "tolmark/opposite_values.h"
 #include "operations/cube_root.h"
 #include "operations/shown.h"
@@ -93,7 +94,7 @@ PowerCheck check_power(std::string_view text, std::span<const Term> expression, 
 // The double-precision cbrt is often a unit in the last place off (27 gives
 // 3.0000000000000004); the extended one, narrowed, is exact on exact cubes.
 double real_cube_root(double value) {
-    return static_cast<double>(std::cbrt(static_cast<long double>(value)));
+    return math::exact_cbrt(value);
 }
 
 std::string cube_root_estimate(const Term& term) {
@@ -107,20 +108,20 @@ std::vector<std::complex<double>> root(std::complex<double> num, int r) {
         return {};
     if (num == 0.0)
         return std::vector<std::complex<double>>(static_cast<size_t>(r), {0.0, 0.0});
-    const double modulus = std::abs(num);
-    double root_modulus = std::pow(modulus, 1.0 / r);
+    const double modulus = math::modulus(num);
+    double root_modulus = math::pow(modulus, 1.0 / r);
     if (!std::isfinite(modulus)) {
         // Finite parts whose modulus overflows: scale first, the root itself fits.
         const double scale = std::max(std::fabs(num.real()), std::fabs(num.imag()));
-        root_modulus = std::pow(scale, 1.0 / r) * std::pow(std::abs(num / scale), 1.0 / r);
+        root_modulus = math::pow(scale, 1.0 / r) * math::pow(math::modulus(num / scale), 1.0 / r);
     }
-    const double angle = std::arg(num) / r;
-    const std::complex<double> w0(root_modulus * std::cos(angle), root_modulus * std::sin(angle));
+    const double angle = math::argument(num) / r;
+    const std::complex<double> w0(root_modulus * math::cos(angle), root_modulus * math::sin(angle));
     std::vector<std::complex<double>> roots{w0};
     for (int k = 1; k < r; ++k) {
         const double theta = 2 * std::numbers::pi * k / r;
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
+        const double c = math::cos(theta);
+        const double s = math::sin(theta);
         roots.emplace_back(w0.real() * c - w0.imag() * s, w0.imag() * c + w0.real() * s);
     }
     return roots;
@@ -134,7 +135,7 @@ Answer component_roots(const ComponentVector& target, int power, int dim) {
     Answer answer;
     ComponentVector& result = answer.result;
     for (int c = 0; c < dim; ++c) {
-        result.mags[c] = std::pow(target.mags[c], 1.0 / power);
+        result.mags[c] = math::pow(target.mags[c], 1.0 / power);
         result.signs[c] = target.signs[c];
     }
     // Roots that all round to zero are not shown, and stay unrounded.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "operations/products.h"
+#include "math/portable_math.h"
 #include "operations/shown.h"
 #include "notation/number_text.h"
 #include "tolmark/render.h"
@@ -133,8 +134,8 @@ Answer rotate_about_point(const Request& request, Session&) {
     const double dx = signed_value(value, 0) - signed_value(point, 0);
     const double dy = signed_value(value, 1) - signed_value(point, 1);
     const double angle = rotation_radians(request.degrees);
-    const double x = dx * std::cos(angle) - dy * std::sin(angle) + signed_value(point, 0);
-    const double y = dy * std::cos(angle) + dx * std::sin(angle) + signed_value(point, 1);
+    const double x = dx * math::cos(angle) - dy * math::sin(angle) + signed_value(point, 0);
+    const double y = dy * math::cos(angle) + dx * math::sin(angle) + signed_value(point, 1);
 
     // fabs also turns a negative zero into a plain zero, which is up.
     double x_mag = std::fabs(x);
@@ -179,10 +180,10 @@ ComponentVector rotate_about_axis(const ComponentVector& axis, const std::vector
     if (!std::isfinite(angle) || !std::isfinite(k) || !in_range(w, dim) || !in_range(x, dim))
         return out_of_range();
 
-    scale(x, std::cos(angle), dim);
+    scale(x, math::cos(angle), dim);
     ComponentVector rotated = add_two_vectors(projection, x, dim);
 
-    const double sine = std::sin(angle);
+    const double sine = math::sin(angle);
     scale(w, sine, dim);
     if (sine >= 0) {
         for (int c = 0; c < dim; ++c) {

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <stdexcept>
+
+#include "math/portable_math.h"
 
 namespace tolmark::solvers {
 namespace {
@@ -450,7 +453,7 @@ bool try_step(const Tracker& tr, const Vec4& x, Complex t, Complex t1, const Vec
 double next_step(double step, double first, const TrackSettings& settings) {
     const double factor =
         first > 0.0
-            ? std::clamp(0.8 * std::pow(settings.predictor_error_target / first, 0.2), 0.5, 2.0)
+            ? std::clamp(0.8 * math::pow(settings.predictor_error_target / first, 0.2), 0.5, 2.0)
             : 2.0;
     return std::min(step * factor, settings.h_max);
 }
@@ -509,7 +512,7 @@ bool track_segment(const Tracker& tr, Vec4& x, Vec4& v, Complex ta, Complex tb) 
 bool cauchy_loops(const Tracker& tr, Vec4& x, Vec4& v, double radius, Vec4& estimate) {
     constexpr int samples_per_loop = 8;
     constexpr int max_loops = 27;  // the cycle number is at most the path count
-    const double pi = std::acos(-1.0);
+    const double pi = std::numbers::pi;
     const Vec4 start = x;
     const Vec4 start_v = v;
     Vec4 sum = Vec4::Zero();
@@ -518,8 +521,8 @@ bool cauchy_loops(const Tracker& tr, Vec4& x, Vec4& v, double radius, Vec4& esti
         for (int k = 0; k < samples_per_loop; ++k) {
             sum += x;
             ++samples;
-            const Complex ta = 1.0 - std::polar(radius, 2 * pi * k / samples_per_loop);
-            const Complex tb = 1.0 - std::polar(radius, 2 * pi * (k + 1) / samples_per_loop);
+            const Complex ta = 1.0 - math::polar(radius, 2 * pi * k / samples_per_loop);
+            const Complex tb = 1.0 - math::polar(radius, 2 * pi * (k + 1) / samples_per_loop);
             if (!track_segment(tr, x, v, ta, tb))
                 return false;
         }
@@ -679,9 +682,9 @@ PathEnd track_path(const Tracker& tr, const Vec4& start) {
 }
 
 std::array<Vec4, 27> start_points() {
-    const double third = 2.0 * std::acos(-1.0) / 3.0;
-    const std::array<Complex, 3> roots = {Complex(1.0, 0.0), std::polar(1.0, third),
-                                          std::polar(1.0, 2.0 * third)};
+    const double third = 2.0 * std::numbers::pi / 3.0;
+    const std::array<Complex, 3> roots = {Complex(1.0, 0.0), math::polar(1.0, third),
+                                          math::polar(1.0, 2.0 * third)};
     std::array<Vec4, 27> points;
     for (int a = 0, n = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b)
@@ -720,7 +723,7 @@ Dense equilibrate(const Dense& dense, double& lambda) {
     for (auto& eq : scaled) {
         double largest = 0.0;
         for (std::size_t m = 0; m < monomials.size(); ++m) {
-            eq[m] *= std::pow(lambda, degree(monomials[m]));
+            eq[m] *= math::pow(lambda, degree(monomials[m]));
             largest = std::max(largest, std::abs(eq[m]));
         }
         if (largest > 0.0) {

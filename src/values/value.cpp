@@ -5,6 +5,7 @@
 #include <complex>
 #include <functional>
 
+#include "math/portable_math.h"
 #include "notation/dimension_tables.h"
 #include "notation/number_text.h"
 #include "operations/cube_root.h"
@@ -92,8 +93,8 @@ void sine_cosine(double degrees, double& sine, double& cosine) {
         return;
     }
     const double radians = rotation_radians(turn);
-    sine = std::sin(radians);
-    cosine = std::cos(radians);
+    sine = math::sin(radians);
+    cosine = math::cos(radians);
 }
 
 // A component of a root that differs from 0 only by the rounding of sine and cosine.
@@ -106,7 +107,7 @@ double real_root(double magnitude, int power) {
         return std::sqrt(magnitude);
     if (power == 3)
         return real_cube_root(magnitude);
-    return std::pow(magnitude, 1.0 / power);
+    return math::pow(magnitude, 1.0 / power);
 }
 
 // R1: the real roots, principal first (an even power gives the positive one, then its
@@ -125,7 +126,7 @@ std::vector<Value> real_roots(double x, int power) {
 std::vector<Value> complex_roots(const Value& v, int power) {
     std::vector<Value> found;
     for (const std::complex<double>& w : root({v.component(0), v.component(1)}, power)) {
-        const double modulus = std::abs(w);
+        const double modulus = math::modulus(w);
         const std::array<double, 2> parts{without_residue(w.real(), modulus),
                                           without_residue(w.imag(), modulus)};
         found.push_back(summed_result(parts));
@@ -162,7 +163,7 @@ Value turned_about_point(const Value& v, const Value& point, double degrees, boo
     std::array<double, 2> turned{dx * cosine - dy * sine + point.component(0),
                                  dy * cosine + dx * sine + point.component(1)};
     if (roticate) {
-        const double length = std::hypot(point.component(0), point.component(1));
+        const double length = math::hypot(point.component(0), point.component(1));
         turned[0] *= length;
         turned[1] *= length;
     }
@@ -175,7 +176,7 @@ Value turned_about_axis(const Value& v, const Value& axis, double degrees, bool 
     const int dim = v.dimension();
     double length = 0;
     for (int c = 0; c < dim; ++c)
-        length = std::hypot(length, axis.component(c));
+        length = math::hypot(length, axis.component(c));
     if (!std::isfinite(length))
         refuse(RefusalCode::out_of_range, Field::axis);
     const Value unit = scaled(axis, 1.0 / length);
