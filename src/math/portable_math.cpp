@@ -11,19 +11,25 @@
 //   musl: Copyright (c) 2005-2020 Rich Felker, et al. MIT licence: see portable_pow.cpp.
 #include "math/portable_math.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace tolmark::math {
 
 namespace {
 
+// std::bit_cast, which Emscripten's C++ library lacks.
 uint64_t bits_of(double x) {
-    return std::bit_cast<uint64_t>(x);
+    uint64_t i;
+    std::memcpy(&i, &x, sizeof i);
+    return i;
 }
 double from_bits(uint64_t i) {
-    return std::bit_cast<double>(i);
+    double x;
+    std::memcpy(&x, &i, sizeof x);
+    return x;
 }
 uint32_t high_word(double x) {
     return static_cast<uint32_t>(bits_of(x) >> 32);

@@ -19,20 +19,25 @@
 //   DEALINGS IN THE SOFTWARE.
 #include "math/portable_math.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tolmark::math {
 
 namespace {
 
+// std::bit_cast, which Emscripten's C++ library lacks.
 uint64_t bits_of(double x) {
-    return std::bit_cast<uint64_t>(x);
+    uint64_t i;
+    std::memcpy(&i, &x, sizeof i);
+    return i;
 }
 double from_bits(uint64_t i) {
-    return std::bit_cast<double>(i);
+    double x;
+    std::memcpy(&x, &i, sizeof x);
+    return x;
 }
 uint32_t top12(double x) {
     return static_cast<uint32_t>(bits_of(x) >> 52);
