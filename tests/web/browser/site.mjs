@@ -1,16 +1,12 @@
 // Browser tests of the static site (`make site`): served from its folder by a plain static
 // server on 127.0.0.1, with no tolmark-web behind it. The engine compiled to WebAssembly must
-// answer as the native editions do, and the page must work offline once visited.
+// answer as the native editions do, byte for byte, numbers printed in full precision included
+// (the engine computes with its own elementary functions, src/math/portable_math.h, so that
+// no C library's rounding tells the builds apart), and the page must work offline once visited.
 //
 // Usage: node tests/web/browser/site.mjs SITE-FOLDER PATH/TO/tolmark-batch PATH/TO/tolmark-web
 // tolmark-web is started only to compare the evaluate route's answers, on its own port; the
 // page never reaches it.
-//
-// The texts must be the same but for one thing: a number printed in full precision (17
-// significant digits, as trace lines and "ans" carry) may differ in its last digits where it
-// came through sin, cos, pow or cbrt, which the browser's C library (musl) and the native one
-// (glibc) each round in their own way, by an ulp or so. Every number shown rounded, every word
-// and every refusal must be byte for byte the same; how many numbers differed is reported.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -170,34 +166,6 @@ function runBatchJsonl(requests) {
   });
 }
 
-// Whether two texts are the same but for full-precision numbers a few ulps apart (see above).
-const NUMBER = /-?[0-9]+(?:\.[0-9]+)?(?:e[+-]?[0-9]+)?/gi;
-const FULL_PRECISION_DIGITS = 15;
-let nearlyEqualNumbers = 0;
-function sameButLastDigits(actual, expected) {
-  if (actual === expected) return true;
-  const a = actual.split(NUMBER);
-  const b = expected.split(NUMBER);
-  if (a.length !== b.length || a.some((part, i) => part !== b[i])) return false;
-  const x = actual.match(NUMBER);
-  const y = expected.match(NUMBER);
-  let differing = 0;
-  for (let i = 0; i < x.length; ++i) {
-    if (x[i] === y[i]) continue;
-    const digits = (text) => text.replace(/e.*$/i, '').replace(/[^0-9]/g, '').replace(/^0+/, '').length;
-    if (Math.min(digits(x[i]), digits(y[i])) < FULL_PRECISION_DIGITS) return false;
-    const [p, q] = [Number(x[i]), Number(y[i])];
-    if (Math.abs(p - q) > 1e-12 * Math.max(Math.abs(p), Math.abs(q))) return false;
-    ++differing;
-  }
-  nearlyEqualNumbers += differing;
-  return true;
-}
-
-function assertSame(actual, expected, message) {
-  if (!sameButLastDigits(actual, expected)) assert.equal(actual, expected, message);
-}
-
 // The page's answer object printed as the batch edition prints: its lines, then the answer.
 const printedBy = (answer) => [...answer.lines, answer.answer].map((line) => `${line}\n`).join('');
 
@@ -265,10 +233,9 @@ test('the page says that it computes in the browser, and never asks for the API'
   assert.deepEqual(problems, []);
 });
 
-test(`${REQUESTS_PER_OPERATION} random requests of every operation answer as tolmark-batch`, async (t) => {
+test(`${REQUESTS_PER_OPERATION} random requests of every operation answer as tolmark-batch`, async () => {
   const pick = randomFrom(35);
   const value = termMaker(pick);
-  nearlyEqualNumbers = 0;
   for (const operation of OPERATIONS) {
     const requests = Array.from({ length: REQUESTS_PER_OPERATION }, () => randomRequest(pick, value, operation));
     const answers = await page.evaluate(
@@ -278,20 +245,18 @@ test(`${REQUESTS_PER_OPERATION} random requests of every operation answer as tol
     const expected = await runBatchJsonl(requests.map(fieldsOf));
     assert.equal(expected.length, requests.length);
     requests.forEach((lines, i) => {
-      assertSame(printedBy(answers[i]), printedBy(expected[i]), `request ${JSON.stringify(lines)}`);
+      assert.equal(printedBy(answers[i]), printedBy(expected[i]), `request ${JSON.stringify(lines)}`);
     });
   }
   // The batch edition's own process, for a few: the same as its --jsonl answers.
   for (const operation of OPERATIONS) {
     const lines = randomRequest(pick, value, operation);
     const [answer] = await page.evaluate((fields) => Promise.all([window.tolmark.calculate(fields)]), fieldsOf(lines));
-    assertSame(printedBy(answer), await runBatch(lines), `request ${JSON.stringify(lines)}`);
+    assert.equal(printedBy(answer), await runBatch(lines), `request ${JSON.stringify(lines)}`);
   }
-  t.diagnostic(`full-precision numbers an ulp or so apart: ${nearlyEqualNumbers}`);
 });
 
-test(`${EXPRESSIONS} random expressions answer as POST /api/v1/evaluate`, async (t) => {
-  nearlyEqualNumbers = 0;
+test(`${EXPRESSIONS} random expressions answer as POST /api/v1/evaluate`, async () => {
   const server = await startServer(web);
   try {
     const pick = randomFrom(36);
@@ -308,9 +273,8 @@ test(`${EXPRESSIONS} random expressions answer as POST /api/v1/evaluate`, async 
       const expected = { status: response.status, text: await response.text() };
       const got = await page.evaluate((sent) => window.tolmark.reply('api/v1/evaluate', sent), body);
       assert.equal(got.status, expected.status, `body ${JSON.stringify(body)}`);
-      assertSame(got.text, expected.text, `body ${JSON.stringify(body)}`);
+      assert.equal(got.text, expected.text, `body ${JSON.stringify(body)}`);
     }
-    t.diagnostic(`full-precision numbers an ulp or so apart: ${nearlyEqualNumbers}`);
   } finally {
     assert.equal(await server.stop(), 0, 'tolmark-web stops cleanly');
   }
@@ -337,7 +301,7 @@ test('a page visited once opens and computes offline: a product and a cube root 
   for (const lines of [product, cubeRoot]) {
     const answer = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(lines));
     assert.equal(answer.refused, false, JSON.stringify(answer));
-    assertSame(printedBy(answer), await runBatch(lines), JSON.stringify(lines));
+    assert.equal(printedBy(answer), await runBatch(lines), JSON.stringify(lines));
   }
   assert.deepEqual(errors, []);
   await offline.close();
