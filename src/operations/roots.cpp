@@ -91,8 +91,7 @@ PowerCheck check_power(std::string_view text, std::span<const Term> expression, 
     return check;
 }
 
-// The double-precision cbrt is often a unit in the last place off (27 gives
-// 3.0000000000000004); the extended one, narrowed, is exact on exact cubes.
+// A cube root that is exact on exact cubes (27 gives 3, not 3.0000000000000004).
 double real_cube_root(double value) {
     return math::exact_cbrt(value);
 }
