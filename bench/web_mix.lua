@@ -18,15 +18,11 @@ local bodies = {
   '{"dimension":"2","operation":"Rotication","axis":"1^ 1i^","value":"2^","degrees":"180^"}',
   '{"dimension":"3","operation":"Cross","operator":"1^ 2i^","operand":"3j^"}',
 }
-local requests = {}
--- Formatted in init, once wrk has set the Host header that HTTP/1.1 requires.
-init = function(args)
+local here = debug.getinfo(1, "S").source:match("^@(.*/)") or "./"
+dofile(here .. "web_cycle.lua")(function()
+  local requests = {}
   for i, body in ipairs(bodies) do
     requests[i] = wrk.format("POST", "/api/v1/calculate", {["Content-Type"] = "application/json"}, body)
   end
-end
-local next_request = 0
-request = function()
-  next_request = next_request % #requests + 1
-  return requests[next_request]
-end
+  return requests
+end)

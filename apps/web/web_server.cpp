@@ -186,36 +186,48 @@ struct Header {
 };
 
 // Control characters and bytes outside ASCII in a client's path would let it forge log lines.
-std::string loggable(std::string_view text) {
+void append_loggable(std::string& out, std::string_view text) {
     constexpr std::size_t longest = 200;
-    std::string shown;
-    shown.reserve(std::min(text.size(), longest) + 3);
     for (char c : text.substr(0, longest))
-        shown += (c < 0x20 || c == 0x7f) ? '?' : c;
+        out += (c < 0x20 || c == 0x7f) ? '?' : c;
     if (text.size() > longest)
-        shown += "...";
+        out += "...";
+}
+
+std::string loggable(std::string_view text) {
+    std::string shown;
+    append_loggable(shown, text);
     return shown;
 }
 
-// The time as 2026-01-02T03:04:05.678Z. The date and time of day are formatted once a second
-// on each thread; a busy server logs thousands of lines within one.
-std::string utc_now() {
+void append_number(std::string& out, long long number) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, written.ptr);
+}
+
+// Appends the time as 2026-01-02T03:04:05.678Z. The date and time of day are formatted once a
+// second on each thread; a busy server logs thousands of lines within one.
+void append_utc_now(std::string& out) {
     thread_local std::time_t formatted_second = -1;
     thread_local char prefix[32] = "";
+    thread_local std::size_t prefix_length = 0;
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     if (seconds != formatted_second) {
         std::tm parts{};
         gmtime_r(&seconds, &parts);
-        std::strftime(prefix, sizeof prefix, "%Y-%m-%dT%H:%M:%S", &parts);
+        prefix_length = std::strftime(prefix, sizeof prefix, "%Y-%m-%dT%H:%M:%S", &parts);
         formatted_second = seconds;
     }
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
         1000;
-    char text[48];
-    std::snprintf(text, sizeof text, "%s.%03dZ", prefix, static_cast<int>(millis));
-    return text;
+    const char fraction[] = {'.', static_cast<char>('0' + millis / 100),
+                             static_cast<char>('0' + millis / 10 % 10),
+                             static_cast<char>('0' + millis % 10), 'Z'};
+    out.append(prefix, prefix_length);
+    out.append(fraction, sizeof fraction);
 }
 
 bool is_get_or_head(std::string_view method) {
@@ -568,11 +580,21 @@ void WebServer::Impl::completed(RequestContext* request) {
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - request->started)
                 .count();
-        const std::string status = request->status ? std::to_string(request->status) : "-";
-        std::string line = utc_now();
-        line.reserve(line.size() + request->method.size() + request->path.size() + 32);
-        (((line += ' ') += loggable(request->method)) += ' ') += loggable(request->path);
-        (((line += ' ') += status) += ' ') += std::to_string(micros);
+        // Written into one buffer per thread, kept from line to line.
+        thread_local std::string line;
+        line.clear();
+        append_utc_now(line);
+        line += ' ';
+        append_loggable(line, request->method);
+        line += ' ';
+        append_loggable(line, request->path);
+        line += ' ';
+        if (request->status)
+            append_number(line, request->status);
+        else
+            line += '-';
+        line += ' ';
+        append_number(line, micros);
         line += "us\n";
         log->add(line);
     }

@@ -1,8 +1,13 @@
 // The API's JSON: request objects read, answer objects written, the small documents of the
 // routes, and the calculate route itself.
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "api/answer_keys.h"
+#include "api/json_text.h"
+#include "api/request_body.h"
 #include "tolmark/api.h"
 #include "tolmark/api_json.h"
 #include "tolmark/fields.h"
@@ -37,38 +42,6 @@ bool takes_number(std::string_view name) {
     return name == field_info(Field::dimension).name;
 }
 
-// The length of the UTF-8 character at the start of `text`, or 0 when its bytes are none: a
-// stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF or a
-// character cut short.
-size_t utf8_character_length(std::string_view text) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80;
-        high = lead == 0xed ? 0x9f : 0xbf;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        low = lead == 0xf0 ? 0x90 : 0x80;
-        high = lead == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xbf)
-            return 0;
-    }
-    return length;
-}
-
 // A client-chosen name quoted in an error, cut short so that the answer stays small. The cut
 // falls between characters, and bytes that are no UTF-8 (a Python key may hold a lone
 // surrogate) show as U+FFFD, so that the message is always text.
@@ -88,17 +61,99 @@ std::string quoted_name(std::string_view name) {
 
 // What a field must hold beyond being a string: one line, and not too many terms.
 std::string field_problem(std::string_view name, const std::string& value) {
-    const std::string quoted = "field \"" + std::string(name) + "\"";
+    const auto quoted = [name] { return "field \"" + std::string(name) + "\""; };
     if (value.find_first_of("\r\n") != std::string::npos)
-        return quoted + " must be a single line";
-    if (count_terms(value) > max_terms_per_field)
-        return quoted + " has more than " + std::to_string(max_terms_per_field) + " terms";
+        return quoted() + " must be a single line";
+    // A term takes a byte at least, so a field no longer than the limit is within it.
+    if (value.size() > max_terms_per_field && count_terms(value) > max_terms_per_field)
+        return quoted() + " has more than " + std::to_string(max_terms_per_field) + " terms";
     return "";
+}
+
+bool is_json_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Reads a plain string at `at` (just past its opening quote): printable ASCII up to the closing
+// quote, with no escape. Moves `at` past the closing quote; nullopt for anything else.
+std::optional<std::string_view> plain_string(std::string_view body, std::size_t& at) {
+    const std::size_t start = at;
+    for (; at < body.size(); ++at) {
+        const char c = body[at];
+        if (c == '"')
+            return body.substr(start, at++ - start);
+        if (c < 0x20 || c > 0x7e || c == '\\')
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-ParsedBody parse_calculate_body(std::string_view body) {
+std::optional<ParsedBody> parse_plain_body(std::string_view body) {
+    std::size_t at = 0;
+    const auto skip_blanks = [&] {
+        while (at < body.size() && is_json_blank(body[at]))
+            ++at;
+    };
+    // Skips blanks, then takes `c` when it comes next.
+    const auto next_is = [&](char c) {
+        skip_blanks();
+        if (at < body.size() && body[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    struct Member {
+        const FieldInfo* info;
+        std::string_view value;
+    };
+    std::array<Member, field_count> members;
+    std::size_t count = 0;
+    unsigned seen = 0;  // a bit for each field given, so that one given twice goes the full way
+    static_assert(field_count <= 32);
+    if (!next_is('{'))
+        return std::nullopt;
+    if (!next_is('}')) {
+        do {
+            if (!next_is('"'))
+                return std::nullopt;
+            const auto name = plain_string(body, at);
+            if (!name || !next_is(':') || !next_is('"'))
+                return std::nullopt;
+            const auto value = plain_string(body, at);
+            const FieldInfo* info = nullptr;
+            for (const FieldInfo& row : field_table)
+                info = row.name == *name ? &row : info;
+            if (!value || info == nullptr)
+                return std::nullopt;
+            const unsigned bit = 1u << static_cast<int>(info->field);
+            if ((seen & bit) != 0)
+                return std::nullopt;
+            seen |= bit;
+            members[count++] = {info, *value};
+        } while (next_is(','));
+        if (!next_is('}'))
+            return std::nullopt;
+    }
+    skip_blanks();
+    if (at != body.size())
+        return std::nullopt;
+    ParsedBody parsed;
+    RequestFields fields;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string& slot = fields[members[i].info->field];
+        slot.assign(members[i].value);
+        parsed.error = field_problem(members[i].info->name, slot);
+        if (!parsed.error.empty())
+            return parsed;
+    }
+    parsed.fields = std::move(fields);
+    return parsed;
+}
+
+ParsedBody parse_document_body(std::string_view body) {
     ParsedBody parsed;
     Json json;
     try {
@@ -112,6 +167,12 @@ ParsedBody parse_calculate_body(std::string_view body) {
         return parsed;
     }
     return parse_request_object(json);
+}
+
+ParsedBody parse_calculate_body(std::string_view body) {
+    if (std::optional<ParsedBody> plain = parse_plain_body(body))
+        return std::move(*plain);
+    return parse_document_body(body);
 }
 
 std::string take_request_field(RequestFields& fields, std::string_view name,
@@ -144,41 +205,177 @@ ParsedBody parse_request_object(Json json, Numbers numbers) {
     return parsed;
 }
 
-Json answer_object(const FieldsAnswer& answer) {
-    Json refusals = Json::array();
-    Json messages = Json::array();
-    for (const Refusal& refusal : answer.refusals) {
-        const std::string message = plain_message(refusal);
-        refusals.push_back({{"code", refusal_code_name(refusal.code)},
-                            {"field", field_info(refusal.field).name},
-                            {"message", message}});
-        messages.push_back(message);
-    }
-    Json vectors = Json::object();
-    for (const auto& [name, components] : answer.vectors)
-        vectors[name] = components;
-    if (!answer.roots.empty())
-        vectors["roots"] = answer.roots;
-    Json json = {
-        {"answer", answer_line(answer)},
-        {"result", answer.result},
-        {"memory", answer.memory},
-        {"refused", answer.refused},
-        {"out_of_range", answer.out_of_range},
-        {"messages", answer.refused ? messages : Json(answer.shown_lines)},
-        {"lines", answer.shown_lines},
-        {"refusals", refusals},
-        {"vectors", vectors},
+namespace {
+
+// Writes an answer object through `out`, a JsonText or a JsonBuilder: its keys in the order of
+// answer_keys, each with its value. The text of the web edition and the object the Python
+// module takes apart are both written here, so that they cannot part.
+template <class Out>
+void write_answer(const FieldsAnswer& answer, Out& out) {
+    const auto texts = [&out](const std::vector<std::string>& lines) {
+        out.begin_array();
+        for (const std::string& line : lines)
+            out.string(line);
+        out.end_array();
     };
-    if (answer.counter)
-        json["counter"] = *answer.counter;
-    if (answer.not_found)
-        json["not_found"] = refusal_code_name(*answer.not_found);
-    return json;
+    const auto components = [&out](const std::vector<double>& values) {
+        out.begin_array();
+        for (double value : values)
+            out.number(value);
+        out.end_array();
+    };
+    const auto roots = [&] {
+        out.begin_array();
+        for (const std::vector<double>& root : answer.roots)
+            components(root);
+        out.end_array();
+    };
+    out.begin_object();
+    for (const AnswerKey& key : answer_keys) {
+        switch (key.item) {
+            case AnswerItem::answer:
+                out.key(key.name);
+                out.string(answer_line(answer));
+                break;
+            case AnswerItem::result:
+                out.key(key.name);
+                out.string(answer.result);
+                break;
+            case AnswerItem::memory:
+                out.key(key.name);
+                out.string(answer.memory);
+                break;
+            case AnswerItem::refused:
+                out.key(key.name);
+                out.boolean(answer.refused);
+                break;
+            case AnswerItem::out_of_range:
+                out.key(key.name);
+                out.boolean(answer.out_of_range);
+                break;
+            case AnswerItem::messages:
+                out.key(key.name);
+                if (!answer.refused) {
+                    texts(answer.shown_lines);
+                    break;
+                }
+                out.begin_array();
+                for (const Refusal& refusal : answer.refusals)
+                    out.string(plain_message(refusal));
+                out.end_array();
+                break;
+            case AnswerItem::lines:
+                out.key(key.name);
+                texts(answer.shown_lines);
+                break;
+            case AnswerItem::refusals:
+                out.key(key.name);
+                out.begin_array();
+                for (const Refusal& refusal : answer.refusals) {
+                    out.begin_object();
+                    out.key("code");
+                    out.string(refusal_code_name(refusal.code));
+                    out.key("field");
+                    out.string(field_info(refusal.field).name);
+                    out.key("message");
+                    out.string(plain_message(refusal));
+                    out.end_object();
+                }
+                out.end_array();
+                break;
+            case AnswerItem::vectors: {
+                out.key(key.name);
+                out.begin_object();
+                // The roots take the place of a vector of that name, as in a map of names.
+                bool roots_written = answer.roots.empty();
+                for (const auto& [name, values] : answer.vectors) {
+                    out.key(name);
+                    if (name == "roots" && !roots_written) {
+                        roots();
+                        roots_written = true;
+                    } else {
+                        components(values);
+                    }
+                }
+                if (!roots_written) {
+                    out.key("roots");
+                    roots();
+                }
+                out.end_object();
+                break;
+            }
+            case AnswerItem::counter:
+                if (answer.counter) {
+                    out.key(key.name);
+                    out.number(*answer.counter);
+                }
+                break;
+            case AnswerItem::not_found:
+                if (answer.not_found) {
+                    out.key(key.name);
+                    out.string(refusal_code_name(*answer.not_found));
+                }
+                break;
+        }
+    }
+    out.end_object();
+}
+
+// Builds the document that JsonText writes as text, through the same calls.
+class JsonBuilder {
+  public:
+    void begin_object() { open(Json::object()); }
+    void begin_array() { open(Json::array()); }
+    void end_object() { open_.pop_back(); }
+    void end_array() { open_.pop_back(); }
+    void key(std::string_view name) { key_ = name; }
+    void string(std::string_view value) { put(Json(value)); }
+    void boolean(bool value) { put(Json(value)); }
+    void number(double value) { put(Json(value)); }
+
+    Json take() { return std::move(document_); }
+
+  private:
+    // Places a value in the object or array open, or as the document itself; returns where.
+    Json& put(Json value) {
+        if (open_.empty()) {
+            document_ = std::move(value);
+            return document_;
+        }
+        Json& container = *open_.back();
+        if (container.is_array()) {
+            container.push_back(std::move(value));
+            return container.back();
+        }
+        Json& member = container[key_];
+        member = std::move(value);
+        return member;
+    }
+    void open(Json empty) { open_.push_back(&put(std::move(empty))); }
+
+    Json document_;
+    std::vector<Json*> open_;  // the objects and arrays being filled, innermost last
+    std::string key_;
+};
+
+}  // namespace
+
+Json answer_object(const FieldsAnswer& answer) {
+    JsonBuilder builder;
+    write_answer(answer, builder);
+    return builder.take();
 }
 
 std::string answer_json(const FieldsAnswer& answer) {
-    return dump(answer_object(answer));
+    // Room for the keys, the texts (the result and memory twice, in the answer line too) and
+    // a few vectors, so that an ordinary answer is written without growing the string.
+    std::size_t room = 320 + 2 * (answer.result.size() + answer.memory.size());
+    for (const std::string& line : answer.shown_lines)
+        room += 2 * line.size();
+    room += 96 * answer.refusals.size();
+    JsonText text(room);
+    write_answer(answer, text);
+    return text.take();
 }
 
 namespace {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "tests/web/http_client.h"
+#include "tests/web/web_server_fixture.h"
 #include "tolmark/api.h"
 #include "tolmark/limits.h"
 #include "web/web_server.h"
 
 using namespace tolmark;
 using namespace tolmark::api;
+using namespace web_test;
 
 namespace {
 
@@ -24,17 +26,7 @@ constexpr size_t max_body_bytes = limit(Limit::body_bytes);
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-const std::string addition =
-    R"({"dimension":"2","operation":"+","operator":"1^","operand":"2^","memory":"5^"})";
-const std::string addition_answer = "Result:  3^ Memory: 5^";
-
-WebServerOptions loopback_options() {
-    WebServerOptions options;
-    options.port = 0;
-    options.threads = 2;
-    options.log = nullptr;
-    return options;
-}
+class WebKeepAlive : public LoopbackServer {};
 
 struct Answer {
     HttpResponse response;
@@ -128,10 +120,9 @@ void expect_answer(const std::optional<Answer>& answer, const Exchange& exchange
     }
 }
 
-TEST(WebKeepAlive, AnswersEveryMethodOnOneConnectionWithoutClosingIt) {
-    WebServer server(loopback_options());
-    server.start();
-    const int fd = connect_loopback(server.port());
+TEST_F(WebKeepAlive, AnswersEveryMethodOnOneConnectionWithoutClosingIt) {
+    start();
+    const int fd = connect();
     ASSERT_GE(fd, 0);
     std::string pending;
     for (const Exchange& exchange : exchanges) {
@@ -142,10 +133,9 @@ TEST(WebKeepAlive, AnswersEveryMethodOnOneConnectionWithoutClosingIt) {
     close(fd);
 }
 
-TEST(WebKeepAlive, AnswersPipelinedRequestsInTheOrderSent) {
-    WebServer server(loopback_options());
-    server.start();
-    const int fd = connect_loopback(server.port());
+TEST_F(WebKeepAlive, AnswersPipelinedRequestsInTheOrderSent) {
+    start();
+    const int fd = connect();
     ASSERT_GE(fd, 0);
     std::string all;
     for (const Exchange& exchange : exchanges)
@@ -160,16 +150,15 @@ TEST(WebKeepAlive, AnswersPipelinedRequestsInTheOrderSent) {
 
 // A computation handed to a worker holds back the requests behind it on its connection: their
 // answers cannot overtake its answer.
-TEST(WebKeepAlive, APipelinedRequestWaitsForTheComputationBeforeIt) {
+TEST_F(WebKeepAlive, APipelinedRequestWaitsForTheComputationBeforeIt) {
     WebServerOptions options = loopback_options();
     options.compute = [](const RequestFields& fields, Deadline deadline) {
         if (fields[Field::memory] == "7^")
             std::this_thread::sleep_for(100ms);
         return answer_request(fields, deadline);
     };
-    WebServer server(options);
-    server.start();
-    const int fd = connect_loopback(server.port());
+    start(options);
+    const int fd = connect();
     ASSERT_GE(fd, 0);
     const std::string slow =
         R"({"dimension":"1","operation":"+","operator":"1^","operand":"1^","memory":"7^"})";
@@ -191,15 +180,14 @@ TEST(WebKeepAlive, APipelinedRequestWaitsForTheComputationBeforeIt) {
 
 // Answers are computed on the connection's thread for a moment, then handed to a worker; the
 // hand-over must not cut a long computation short of its whole deadline.
-TEST(WebKeepAlive, ALongComputationGetsItsWholeDeadline) {
-    WebServer server(loopback_options());
-    server.start();
+TEST_F(WebKeepAlive, ALongComputationGetsItsWholeDeadline) {
+    start();
     std::string terms;
     for (int i = 0; i < 600; ++i)
         terms += "1^ 2i^ 3j^ ";
     const std::string product = R"({"dimension":"3","operation":"*","operator":")" + terms +
                                 R"(","operand":")" + terms + R"("})";
-    const int fd = connect_loopback(server.port());
+    const int fd = connect();
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(send_all(fd, request_text("POST", "/api/v1/calculate", product) +
                                  request_text("GET", "/api/v1/health")));
@@ -216,10 +204,9 @@ TEST(WebKeepAlive, ALongComputationGetsItsWholeDeadline) {
 
 // A body declared too large is refused before it is read; what follows on the connection would
 // be that body, so the connection is closed.
-TEST(WebKeepAlive, ClosesTheConnectionAfterRefusingADeclaredOversizedBody) {
-    WebServer server(loopback_options());
-    server.start();
-    const int fd = connect_loopback(server.port());
+TEST_F(WebKeepAlive, ClosesTheConnectionAfterRefusingADeclaredOversizedBody) {
+    start();
+    const int fd = connect();
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(send_all(fd, "POST /api/v1/calculate HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                              "Content-Length: " +

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/web/http_client.h"
+#include "tests/web/web_server_fixture.h"
 #include "tolmark/version.h"
 #include "tolmark/api.h"
 #include "tolmark/limits.h"
@@ -19,6 +20,7 @@
 
 using namespace tolmark;
 using namespace tolmark::api;
+using namespace web_test;
 
 namespace {
 
@@ -26,9 +28,6 @@ constexpr size_t max_body_bytes = limit(Limit::body_bytes);
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-const std::string addition =
-    R"({"dimension":"2","operation":"+","operator":"1^","operand":"2^","memory":"5^"})";
 
 // Holds computations until opened; counts those that have started.
 class Gate {
@@ -61,28 +60,14 @@ class Gate {
     bool open_ = false;
 };
 
-WebServerOptions loopback_options() {
-    WebServerOptions options;
-    options.port = 0;
-    options.threads = 2;
-    options.log = nullptr;
-    return options;
-}
-
 HttpResponse post_calculate(std::uint16_t port, const std::string& body,
                             std::chrono::milliseconds timeout = 10s) {
     return http_request(port, "POST", "/api/v1/calculate", body, "", timeout);
 }
 
-class WebServerTest : public ::testing::Test {
+class WebServerTest : public LoopbackServer {
   protected:
-    void SetUp() override {
-        server_ = std::make_unique<WebServer>(loopback_options());
-        server_->start();
-        port_ = server_->port();
-    }
-    std::unique_ptr<WebServer> server_;
-    std::uint16_t port_ = 0;
+    void SetUp() override { start(); }
 };
 
 TEST_F(WebServerTest, AnswersACalculationWithTheBatchLineAndSafeHeaders) {
@@ -90,7 +75,7 @@ TEST_F(WebServerTest, AnswersACalculationWithTheBatchLineAndSafeHeaders) {
     const HttpResponse response = http_request(port_, "POST", "/api/v1/calculate", addition,
                                                "Origin: http://elsewhere.example\r\n");
     ASSERT_EQ(response.status, 200);
-    EXPECT_EQ(json::parse(response.body)["answer"], "Result:  3^ Memory: 5^");
+    EXPECT_EQ(json::parse(response.body)["answer"], addition_answer);
     EXPECT_EQ(response.header("content-type"), "application/json");
     EXPECT_EQ(response.header("content-security-policy"), "default-src 'self'");
     EXPECT_EQ(response.header("x-content-type-options"), "nosniff");
@@ -357,7 +342,7 @@ TEST(WebServer, AComputationPastTheDeadlineIsRefusedAndItsWorkerFreedAtOnce) {
               std::string::npos);
     const HttpResponse next = post_calculate(server.port(), addition);
     ASSERT_EQ(next.status, 200);
-    EXPECT_EQ(json::parse(next.body)["answer"], "Result:  3^ Memory: 5^");
+    EXPECT_EQ(json::parse(next.body)["answer"], addition_answer);
 }
 
 TEST(WebServer, StopsGracefullyWithARequestInFlight) {
@@ -385,7 +370,7 @@ TEST(WebServer, StopsGracefullyWithARequestInFlight) {
     gate.open();
     const HttpResponse answered = in_flight.get();
     EXPECT_EQ(answered.status, 200);
-    EXPECT_EQ(json::parse(answered.body)["answer"], "Result:  3^ Memory: 5^");
+    EXPECT_EQ(json::parse(answered.body)["answer"], addition_answer);
     stopping.get();
 }
 
