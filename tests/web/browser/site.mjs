@@ -47,15 +47,16 @@ const TYPES = {
 };
 
 // A plain static file server of the folder, as any host would be; requests are counted so
-// that a test can tell that the API was never asked.
-function serveFolder(folder) {
+// that a test can tell that the API was never asked. Files named in `missing` are not served.
+function serveFolder(folder, missing = []) {
   const asked = [];
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     asked.push(`${request.method} ${path}`);
     const file = normalize(join(folder, path.endsWith('/') ? `${path}index.html` : path));
     try {
-      if (!file.startsWith(folder) || !(await stat(file)).isFile()) throw new Error('not a file');
+      if (!file.startsWith(folder) || missing.some((name) => path.endsWith(`/${name}`))) throw new Error('not served');
+      if (!(await stat(file)).isFile()) throw new Error('not a file');
       const body = await readFile(file);
       response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
       response.end(body);
@@ -341,4 +342,27 @@ test('a page visited once opens and computes offline: a product and a cube root 
   }
   assert.deepEqual(errors, []);
   await offline.close();
+});
+
+// Where the engine cannot load (here: its code is missing) and no server answers the API, the
+// page says so in its one line, in words, and offers nothing it could not compute.
+test('without its engine and without a server, the page says so in plain words', async () => {
+  const bare = await browser.browser.newContext();
+  bare.setDefaultTimeout(WAIT_MS);
+  const visitor = await bare.newPage();
+  const errors = [];
+  visitor.on('pageerror', (error) => errors.push(error.message));
+  const own = await serveFolder(siteFolder, ['tolmark-engine.wasm']);
+  try {
+    await visitor.goto(own.base);
+    const note = visitor.locator('#engine-note');
+    await visitor.waitForFunction(() => /no server/.test(document.getElementById('engine-note').textContent));
+    assert.equal(await note.textContent(), 'The calculator could not load in this browser, and no server answers.');
+    assert.doesNotMatch(await visitor.locator('main').innerText(), /status|404|tolmark-web/);
+    assert.equal(await visitor.locator('button.op').count(), 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await own.stop();
+    await bare.close();
+  }
 });
