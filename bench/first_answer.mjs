@@ -3,17 +3,20 @@
 // slowed fourfold and a slow 4G network (150 ms latency, 1.6 Mbps down, 750 kbps up). The page
 // does one calculation as soon as it can; printed is the time from the start of navigation to
 // its answer on the page, for a first visit and for a visit again (the service worker's copy),
-// with where the time went.
+// with where the time went. Given tolmark-web too, the same for the site as it serves it, where
+// the page asks its API first.
 //
-// Usage: node bench/first_answer.mjs [SITE-FOLDER] [RUNS]   (default build/site, 3 runs)
+// Usage: node bench/first_answer.mjs [SITE-FOLDER] [RUNS] [PATH/TO/tolmark-web]
+//        (default build/site, 3 runs)
 
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
-import { startBrowser } from '../tests/web/browser/harness.mjs';
+import { startBrowser, startServer } from '../tests/web/browser/harness.mjs';
 
 const folder = resolve(process.argv[2] || 'build/site');
 const runs = Math.min(Math.max(Number(process.argv[3] || 3), 1), 20);
+const web = process.argv[4] && resolve(process.argv[4]);
 const TIMEOUT_MS = 60_000;
 const CPU_SLOWDOWN = 4;
 const NETWORK = {
@@ -139,31 +142,43 @@ function describe(label, run) {
     + `its operations shown at ${run.buttons} ms, asked at ${run.asked} ms) "${run.result}"; ${run.source}`);
 }
 
-const site = await serveFolder();
-const browser = await startBrowser();
-const figures = { first: [], again: [] };
-try {
+// Each run in a fresh context, so that nothing is cached but what the run itself keeps.
+async function measure(browser, label, base) {
+  const figures = { first: [], again: [] };
   for (let n = 1; n <= runs; ++n) {
-    // A fresh profile's context each run: nothing cached but what the run itself keeps.
     const context = await browser.browser.newContext();
     await context.addInitScript(calculateAtOnce);
     const page = await context.newPage();
     await throttle(page);
-    const first = await visit(page, site.base);
-    describe(`run ${n}, first visit`, first);
+    const first = await visit(page, base);
+    describe(`${label}, run ${n}, first visit`, first);
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: TIMEOUT_MS });
-    const again = await visit(page, site.base);
-    describe(`run ${n}, visit again`, again);
+    const again = await visit(page, base);
+    describe(`${label}, run ${n}, visit again`, again);
     figures.first.push(first.answered);
     figures.again.push(again.answered);
     await context.close();
+  }
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  console.log(`${label}: first answer, median of ${runs}: first visit ${median(figures.first)} ms, `
+    + `visit again ${median(figures.again)} ms (CPU ${CPU_SLOWDOWN}x slower, `
+    + `${NETWORK.latency} ms latency, ${(NETWORK.downloadThroughput * 8) / 1e6} Mbps down)`);
+}
+
+const site = await serveFolder();
+const browser = await startBrowser();
+try {
+  await measure(browser, 'static site', site.base);
+  if (web) {
+    const server = await startServer(web);
+    try {
+      await measure(browser, 'tolmark-web', server.base);
+    } finally {
+      await server.stop();
+    }
   }
 } finally {
   await browser.close();
   await site.stop();
 }
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-console.log(`first answer, median of ${runs}: first visit ${median(figures.first)} ms, `
-  + `visit again ${median(figures.again)} ms (CPU ${CPU_SLOWDOWN}x slower, `
-  + `${NETWORK.latency} ms latency, ${(NETWORK.downloadThroughput * 8) / 1e6} Mbps down)`);
