@@ -92,7 +92,9 @@ function loadEngine() {
 // The engine's reply to a route: {status, text}, or null when it cannot answer.
 async function engineReply(route, bodyText) {
   const name = ROUTES[route];
-  if (!name || !(await loadEngine())) return null;
+  if (!name) return null;
+  await loadEngine();
+  if (!engine) return null;  // it did not load, or it broke since
   const id = nextId++;
   const answer = await new Promise((settle) => {
     waiting.set(id, settle);
@@ -192,7 +194,7 @@ window.tolmark = {
   reply,
   // Resolves once the page knows where it computes: 'browser' or 'server'.
   ready: async () => {
-    if (using === 'browser' && !(await loadEngine())) return 'server';
-    return using;
+    if (using === 'browser') await loadEngine();
+    return using === 'browser' && !engine ? 'server' : using;
   },
 };
