@@ -366,3 +366,48 @@ test('without its engine and without a server, the page says so in plain words',
     await bare.close();
   }
 });
+
+// tolmark-web built after the site serves the same site: its page asks the server while it
+// answers, and the engine in the browser once the server is gone.
+test('under tolmark-web the page asks the server, and computes in the browser once it is gone', async (t) => {
+  const server = await startServer(web);
+  let stopped = false;
+  const context = await browser.browser.newContext();
+  try {
+    const engine = await fetch(new URL('tolmark-engine.wasm', server.base));
+    if (engine.status === 404) {
+      t.skip('this tolmark-web was built without the site');
+      return;
+    }
+    assert.equal(engine.headers.get('content-type'), 'application/wasm');
+    context.setDefaultTimeout(WAIT_MS);
+    const visitor = await context.newPage();
+    const errors = [];
+    visitor.on('pageerror', (error) => errors.push(error.message));
+    const asked = [];
+    visitor.on('request', (request) => asked.push(new URL(request.url()).pathname));
+    await visitor.goto(server.base);
+    assert.equal(await visitor.evaluate(() => window.tolmark.ready()), 'server');
+    const product = ['3', '*', '1^ 2i^ 3j^', '2^ 1iv 1j^', '', '', '', '', '', '', ''];
+    const expected = await runBatch(product);
+    const online = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(product));
+    assert.equal(printedBy(online), expected);
+    assert.ok(asked.includes('/api/v1/calculate'), 'the server was asked');
+    assert.ok(!asked.includes('/tolmark-engine.js'), 'the engine is not loaded while the server answers');
+    assert.match(await visitor.locator('#engine-note').textContent(), /on the server/);
+    await visitor.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await visitor.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    assert.equal(await server.stop(), 0);
+    stopped = true;
+    await context.setOffline(true);
+    await visitor.reload();
+    await visitor.getByRole('button', { name: '*', exact: true }).waitFor();
+    const offline = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(product));
+    assertSame(printedBy(offline), expected, 'the engine answers as the server did');
+    assert.match(await visitor.locator('#engine-note').textContent(), /in this browser/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    if (!stopped) await server.stop();
+  }
+});
