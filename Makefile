@@ -113,6 +113,13 @@ bench-web:
 	cmake --build $(BUILD) -j$(JOBS) --target tolmark-web
 	scripts/bench_web $(BUILD)
 
+# The static site's first answer on a throttled phone profile, first visit and visit again, three
+# runs (bench/first_answer.mjs, with the browser tests' Node packages).
+.PHONY: bench-site
+bench-site: site
+	@scripts/bootstrap test
+	node bench/first_answer.mjs $(BUILD)/site 3
+
 # Bulk benchmark: a million mixed requests through `tolmark-batch --jsonl`, against one process
 # per request on 1,000 of them.
 .PHONY: bench-bulk

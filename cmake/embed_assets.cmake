@@ -25,7 +25,7 @@ foreach(name ${files})
   math(EXPR index "${index} + 1")
 endforeach()
 
-set(text "// Generated from web/public/ when the web edition is built; do not edit.\n")
+set(text "// Generated from the page's files when the web edition is built; do not edit.\n")
 string(APPEND text "#include \"web/web_assets.h\"\n\nnamespace tolmark {\nnamespace {\n${arrays}")
 string(APPEND text "const RawAsset table[] = {\n${entries}    {nullptr, nullptr, 0},\n};\n")
 string(APPEND text "}  // namespace\n\n")

@@ -1,6 +1,9 @@
 # Writes the static site into SITE_DIR: the files of PAGE_DIR, the engine (ENGINE_JS and the
-# .wasm beside it), and the service worker WORKER with the site's version and file list.
-# Usage: cmake -DPAGE_DIR=... -DENGINE_JS=... -DWORKER=... -DSITE_DIR=... -P site_files.cmake
+# .wasm beside it), and the service worker WORKER with the site's version and file list. With
+# WITH_API=ON the page is also told that a server answers the API beside it (the web edition
+# serves the site so).
+# Usage: cmake -DPAGE_DIR=... -DENGINE_JS=... -DWORKER=... -DSITE_DIR=... [-DWITH_API=ON]
+#        -P site_files.cmake
 file(REMOVE_RECURSE "${SITE_DIR}")
 file(MAKE_DIRECTORY "${SITE_DIR}")
 file(COPY "${PAGE_DIR}/" DESTINATION "${SITE_DIR}")
@@ -18,8 +21,12 @@ string(SHA256 version "${hashes}")
 string(SUBSTRING "${version}" 0 16 version)
 
 # The page learns from this mark that it is the site, with an engine and a worker beside it.
+set(mark "data-site=\"${version}\"")
+if(WITH_API)
+  string(APPEND mark " data-api")
+endif()
 file(READ "${SITE_DIR}/index.html" page)
-string(REPLACE "<html lang=\"en\">" "<html lang=\"en\" data-site=\"${version}\">" marked "${page}")
+string(REPLACE "<html lang=\"en\">" "<html lang=\"en\" ${mark}>" marked "${page}")
 if(marked STREQUAL page)
   message(FATAL_ERROR "index.html has no <html lang=\"en\"> to mark as the site")
 endif()

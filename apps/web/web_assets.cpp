@@ -23,6 +23,7 @@ constexpr Extension content_types[] = {
     {".png", "image/png"},
     {".ico", "image/x-icon"},
     {".woff2", "font/woff2"},
+    {".wasm", "application/wasm"},
     {".txt", "text/plain; charset=utf-8"},
 };
 

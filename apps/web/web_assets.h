@@ -14,7 +14,8 @@ struct RawAsset {
     std::size_t size;
 };
 
-// Every file under web/public/ at build time (generated unit).
+// Every file of the page at build time, and of the engine when the site was built (generated
+// unit).
 std::span<const RawAsset> raw_web_assets();
 
 struct WebAsset {

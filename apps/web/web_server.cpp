@@ -422,7 +422,9 @@ MHD_Result WebServer::Impl::respond(RequestContext& request, unsigned status,
         return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
                             std::string(content_type).c_str());
-    MHD_add_response_header(response, "Content-Security-Policy", "default-src 'self'");
+    // The page's engine is WebAssembly, which a policy must allow by name to be compiled.
+    MHD_add_response_header(response, "Content-Security-Policy",
+                            "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'");
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
     MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
     // The page may be revalidated; answers of the API are never stored.

@@ -29,6 +29,9 @@ constexpr size_t max_body_bytes = limit(Limit::body_bytes);
 using nlohmann::json;
 using namespace std::chrono_literals;
 
+// Only the page's own files, and its engine in WebAssembly, which needs to be allowed by name.
+const std::string page_policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
 // Holds computations until opened; counts those that have started.
 class Gate {
   public:
@@ -77,7 +80,7 @@ TEST_F(WebServerTest, AnswersACalculationWithTheBatchLineAndSafeHeaders) {
     ASSERT_EQ(response.status, 200);
     EXPECT_EQ(json::parse(response.body)["answer"], addition_answer);
     EXPECT_EQ(response.header("content-type"), "application/json");
-    EXPECT_EQ(response.header("content-security-policy"), "default-src 'self'");
+    EXPECT_EQ(response.header("content-security-policy"), page_policy);
     EXPECT_EQ(response.header("x-content-type-options"), "nosniff");
     EXPECT_EQ(response.header("referrer-policy"), "no-referrer");
     EXPECT_EQ(response.header("cache-control"), "no-store");
@@ -174,7 +177,7 @@ TEST_F(WebServerTest, ServesEveryCompiledInAssetWithItsType) {
         ASSERT_EQ(response.status, 200) << raw.path;
         EXPECT_EQ(response.body, std::string(reinterpret_cast<const char*>(raw.bytes), raw.size));
         EXPECT_EQ(response.header("content-type"), content_type_for(raw.path));
-        EXPECT_EQ(response.header("content-security-policy"), "default-src 'self'");
+        EXPECT_EQ(response.header("content-security-policy"), page_policy);
     }
     const HttpResponse root = http_request(port_, "GET", "/");
     const auto index = find_web_asset("/index.html");
@@ -182,6 +185,37 @@ TEST_F(WebServerTest, ServesEveryCompiledInAssetWithItsType) {
     if (index) {
         EXPECT_EQ(root.body, index->body);
     }
+}
+
+// With the site built (`make site`), the web edition serves the page as the site: the engine
+// as WebAssembly, cached as the page's other files, and the page marked as having both the
+// engine and the API; without it, the page alone, which then asks the API.
+TEST_F(WebServerTest, ServesTheEngineWhenTheSiteWasBuilt) {
+#ifdef TOLMARK_WEB_SERVES_ENGINE
+    const bool serves_engine = true;
+#else
+    const bool serves_engine = false;
+#endif
+    const HttpResponse wasm = http_request(port_, "GET", "/tolmark-engine.wasm");
+    const HttpResponse loader = http_request(port_, "GET", "/tolmark-engine.js");
+    const HttpResponse worker = http_request(port_, "GET", "/sw.js");
+    const HttpResponse page = http_request(port_, "GET", "/");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.find("data-api") != std::string::npos, serves_engine);
+    if (!serves_engine) {
+        for (const HttpResponse* absent : {&wasm, &loader, &worker})
+            EXPECT_EQ(absent->status, 404);
+        return;
+    }
+    ASSERT_EQ(wasm.status, 200);
+    EXPECT_EQ(wasm.header("content-type"), "application/wasm");
+    EXPECT_EQ(wasm.header("cache-control"), page.header("cache-control"));
+    EXPECT_EQ(wasm.body.substr(0, 4), std::string("\0asm", 4));  // a WebAssembly module
+    ASSERT_EQ(loader.status, 200);
+    EXPECT_EQ(loader.header("content-type"), "text/javascript; charset=utf-8");
+    ASSERT_EQ(worker.status, 200);
+    EXPECT_NE(worker.body.find("'./tolmark-engine.wasm'"), std::string::npos) << "kept offline";
+    EXPECT_NE(page.body.find("data-site=\""), std::string::npos);
 }
 
 // A browser that asks for a page that does not exist gets a page it can show; the API, and
@@ -212,7 +246,7 @@ TEST_F(WebServerTest, AnswersAnUnknownPageInHtmlOnlyToClientsAskingForIt) {
         const std::string header = c.accept.empty() ? "" : "Accept: " + c.accept + "\r\n";
         const HttpResponse response = http_request(port_, "GET", c.path, "", header);
         EXPECT_EQ(response.status, 404) << c.path << " " << c.accept;
-        EXPECT_EQ(response.header("content-security-policy"), "default-src 'self'");
+        EXPECT_EQ(response.header("content-security-policy"), page_policy);
         EXPECT_EQ(response.header("x-content-type-options"), "nosniff");
         if (c.html) {
             EXPECT_EQ(response.header("content-type"), "text/html; charset=utf-8") << c.accept;

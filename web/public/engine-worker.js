@@ -1,9 +1,30 @@
 // The engine in WebAssembly, off the page's thread: loading and computing never hold up the
 // page. Each message is {id, name, body}; each reply {id, status, text}, or {ready} once.
 
-import create from './tolmark-engine.js';
+// The engine's code, the larger part by far, is fetched and compiled as it arrives while its
+// loader is still on its way, rather than after it.
+async function compile(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url.pathname}: status ${response.status}`);
+  try {
+    return await WebAssembly.compileStreaming(response.clone());
+  } catch {
+    // A host that does not call it application/wasm: compiled once it has all come.
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+}
 
-create().then((engine) => {
+const compiled = compile(new URL('tolmark-engine.wasm', import.meta.url));
+const fail = (error) => self.postMessage({ ready: false, failed: String(error) });
+compiled.catch(fail);
+
+import('./tolmark-engine.js').then(({ default: create }) => create({
+  instantiateWasm(imports, receive) {
+    compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+      .catch(fail);
+    return {};  // the exports come through receive
+  },
+})).then((engine) => {
   self.onmessage = ({ data: { id, name, body } }) => {
     const bytes = engine.lengthBytesUTF8(body) + 1;
     const at = engine._malloc(bytes);
@@ -18,4 +39,4 @@ create().then((engine) => {
     }
   };
   self.postMessage({ ready: true });
-}, (error) => self.postMessage({ ready: false, failed: String(error) }));
+}, fail);

@@ -1,32 +1,62 @@
-// Where the page's answers come from. The static site (its page marked data-site) carries the
-// engine compiled to WebAssembly and a service worker: once the engine has loaded, every
-// request is answered in the browser, by the same code as the server's routes. Until then, or
-// without WebAssembly, and always under tolmark-web, requests go to the server's API.
+// Where the page's answers come from: the engine compiled to WebAssembly, in a worker, or the
+// server's API. The page tells which it has by marks on its root element: data-site, the engine
+// and a service worker beside the page (`make site`); data-api, a server answering the API
+// beside it (tolmark-web serving the site). A page with neither mark is tolmark-web's page
+// without the engine.
+//
+// The page computes in the browser once the engine has loaded. Until then, or where the engine
+// cannot load, a server beside the page answers. Either way, where one cannot answer the other
+// is asked; the page says in one line which it uses.
 //
 // Scripts reach the same answers as window.tolmark.calculate(fields) (the API's answer
 // object) and window.tolmark.evaluate(text, dimension) (the evaluate route's answer).
 
-const site = document.documentElement.dataset.site;
+const marks = document.documentElement.dataset;
+const site = marks.site !== undefined;
+const serverFirst = !site || marks.api !== undefined;
 const ROUTES = {
   'api/v1/calculate': 'tolmark_calculate',
   'api/v1/evaluate': 'tolmark_evaluate',
   'api/v1/operations': 'tolmark_operations',
 };
 
-let engine = null;
-const note = document.getElementById('engine-note');
+const SAID = {
+  browser: 'Calculations run in this browser, also offline.',
+  server: 'Calculations run on the server.',
+  nowhere: site
+    ? 'The calculator could not load in this browser, and no server answers.'
+    : 'The calculator cannot be reached. Is tolmark-web running?',
+};
 
-function say(text) {
-  if (note) note.textContent = text;
+// Asked when neither the engine nor a server answers; its message is SAID.nowhere.
+export class Unanswered extends Error {
+  constructor() {
+    super(SAID.nowhere);
+  }
 }
 
-// The engine runs in a worker; `engine` is it once it has said it is ready.
+const note = document.getElementById('engine-note');
+let using = serverFirst ? 'server' : 'browser';
+
+function say(what) {
+  if (note && note.textContent !== SAID[what]) note.textContent = SAID[what];
+}
+
+function use(source) {
+  using = source;
+  say(source);
+}
+
+// --- the engine --------------------------------------------------------------------------------
+
+// The engine's worker once it has said it is ready, else null; started on first need.
+let engine = null;
+let loading = null;
 const waiting = new Map();
 let nextId = 0;
 
-function loadEngine() {
+function startEngine() {
   if (!site || typeof WebAssembly !== 'object' || typeof Worker !== 'function') return Promise.resolve(null);
-  say('Loading the calculator into this browser…');
   return new Promise((resolve) => {
     let worker;
     try {
@@ -54,44 +84,87 @@ function loadEngine() {
   });
 }
 
-const loading = loadEngine().then(() => say(engine ? 'Calculations run in this browser, also offline.' : 'Calculations run on the server.'));
-if (!site) say('Calculations run on the server.');
-
-if (site && 'serviceWorker' in navigator) {
-  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {
-    // Without the worker the page still works while it can be reached.
-  });
+function loadEngine() {
+  loading = loading || startEngine();
+  return loading;
 }
 
 // The engine's reply to a route: {status, text}, or null when it cannot answer.
 async function engineReply(route, bodyText) {
   const name = ROUTES[route];
-  if (!engine || !name) return null;
+  if (!name) return null;
+  await loadEngine();
+  if (!engine) return null;  // it did not load, or it broke since
   const id = nextId++;
   const answer = await new Promise((settle) => {
     waiting.set(id, settle);
     engine.postMessage({ id, name, body: bodyText });
   });
+  // A broken engine answers nothing more.
   if (answer.failed) {
-    // A broken engine answers nothing more: the server takes over, if there is one.
     engine = null;
-    say('Calculations run on the server.');
     return null;
   }
   return { status: answer.status, text: answer.text };
 }
 
-// The route's reply as {status, text}: from the engine once it has loaded (the static site
-// waits for it), else from the server. A request without a body is a GET.
-export async function reply(route, request) {
-  if (site) await loading;
-  const bodyText = request === undefined ? '' : JSON.stringify(request);
-  const local = await engineReply(route, bodyText);
-  if (local) return local;
-  const response = await fetch(route, request === undefined
-    ? { cache: 'no-store' }
-    : { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: bodyText, cache: 'no-store' });
+// --- the server ------------------------------------------------------------------------------
+
+// The server's reply: {status, text}, or null when none answers. What is not JSON is no
+// answer of the API (a static host's page for a missing file, say). A request without a body
+// is a GET.
+async function serverReply(route, bodyText, isGet) {
+  let response;
+  try {
+    response = await fetch(route, isGet
+      ? { cache: 'no-store' }
+      : { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: bodyText, cache: 'no-store' });
+  } catch {
+    return null;  // offline, or no server at this address
+  }
+  if (!(response.headers.get('Content-Type') || '').startsWith('application/json')) return null;
   return { status: response.status, text: await response.text() };
+}
+
+// --- the page's requests -----------------------------------------------------------------------
+
+// The service worker fetches the whole site again to keep it for offline use: only once the page
+// has had an answer, so that on a slow network it does not take the bandwidth the first
+// answer needs.
+let kept = false;
+
+function keepForOffline() {
+  if (kept || !site || !('serviceWorker' in navigator)) return;
+  kept = true;
+  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {
+    // Without the worker the page still works while it can be reached.
+  });
+}
+
+// The route's reply as {status, text}, from the source in use; when it cannot answer, the other
+// is asked and, if it answers, used from then on. Throws Unanswered when neither does.
+export async function reply(route, request) {
+  const bodyText = request === undefined ? '' : JSON.stringify(request);
+  const ask = {
+    browser: () => engineReply(route, bodyText),
+    server: () => serverReply(route, bodyText, request === undefined),
+  };
+  const first = using;
+  const second = first === 'browser' ? 'server' : 'browser';
+  const answer = await ask[first]();
+  if (answer) {
+    say(first);
+    keepForOffline();
+    return answer;
+  }
+  const other = await ask[second]();
+  if (other) {
+    use(second);
+    keepForOffline();
+    return other;
+  }
+  say('nowhere');
+  throw new Unanswered();
 }
 
 // As fetch's response and its JSON body (null when it has none), for the page.
@@ -106,11 +179,27 @@ export async function ask(route, request) {
   return { response: { ok: status >= 200 && status < 300, status }, body };
 }
 
+// The engine loads at once; beside a server, the server answers until it has loaded.
+if (serverFirst) {
+  say('server');
+  if (site) {
+    loadEngine().then((loaded) => {
+      if (loaded) use('browser');
+    });
+  }
+} else {
+  if (note) note.textContent = 'Loading the calculator into this browser…';
+  loadEngine();
+}
+
 window.tolmark = {
   calculate: async (fields) => (await ask('api/v1/calculate', fields)).body,
   evaluate: async (expression, dimension) => (await ask('api/v1/evaluate', { expression, dimension })).body,
   // The route's reply as sent, for comparing byte for byte.
   reply,
   // Resolves once the page knows where it computes: 'browser' or 'server'.
-  ready: () => loading.then(() => (engine ? 'browser' : 'server')),
+  ready: async () => {
+    if (using === 'browser') await loadEngine();
+    return using === 'browser' && !engine ? 'server' : using;
+  },
 };

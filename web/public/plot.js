@@ -67,10 +67,9 @@ function turn2(v, pivot, angle) {
   return [pivot[0] + x * c - y * s, pivot[1] + x * s + y * c];
 }
 
-// Points of the turn of `value` by `degrees` about the axis (R3) or point (R2). The way round
-// is the one that lands on the result, so the picture agrees with the answer whatever the
-// convention of the sign.
-export function arcPoints(dimension, axis, value, degrees, result, scale = 1) {
+// Points of the turn of `value` by `degrees` about the axis (R3) or point (R2); none about an
+// axis of no length.
+export function arcPoints(dimension, axis, value, degrees) {
   const total = degrees * DEG;
   let turnBy;
   if (dimension === 2) {
@@ -81,14 +80,9 @@ export function arcPoints(dimension, axis, value, degrees, result, scale = 1) {
     const unit = axis.map((x) => x / length);
     turnBy = (angle) => turn3(value, unit, angle);
   }
-  let sign = 1;
-  if (result) {
-    const miss = (s) => norm(turnBy(s * total).map((x, i) => x * scale - result[i]));
-    if (miss(-1) < miss(1)) sign = -1;
-  }
   const steps = Math.max(8, Math.ceil(Math.abs(degrees) / 4));
   const points = [];
-  for (let n = 0; n <= steps; n++) points.push(turnBy((sign * total * n) / steps));
+  for (let n = 0; n <= steps; n++) points.push(turnBy((total * n) / steps));
   return points;
 }
 

@@ -22,11 +22,13 @@ self.addEventListener('activate', (event) => {
 });
 
 // The site's own files come from the cache; everything else (the API, when a server is there)
-// goes to the network as usual.
+// is left to the network, untouched.
+const PATHS = new Set(FILES.map((file) => new URL(file, self.location).pathname));
+
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   const url = new URL(event.request.url);
-  if (url.origin !== self.location.origin) return;
+  if (url.origin !== self.location.origin || !PATHS.has(url.pathname)) return;
   event.respondWith(
     caches.open(CACHE)
       .then((cache) => cache.match(event.request, { ignoreSearch: true }))

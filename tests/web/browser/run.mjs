@@ -60,6 +60,12 @@ const field = (p, name) => p.getByRole('textbox', { name, exact: true });
 const resultRegion = (p) => p.getByRole('status', { name: 'Result', exact: true });
 const memoryRegion = (p) => p.getByRole('status', { name: 'Memory', exact: true });
 
+// A page that answers through the server alone, for tests that stand in for the server's
+// answers: its engine in WebAssembly, which would take over once loaded, is kept out.
+async function keepToTheServer(p) {
+  await p.route('**/tolmark-engine.*', (route) => route.abort());
+}
+
 async function api(fields) {
   const response = await fetch(new URL('api/v1/calculate', server.base), {
     method: 'POST',
@@ -430,6 +436,7 @@ test('the operation buttons, their fields and hints come from GET /api/v1/operat
 
   // The page follows the document it is given: without Cross, with another help line.
   const other = await context.newPage();
+  await keepToTheServer(other);
   await other.route('**/api/v1/operations', async (route) => {
     const response = await route.fetch();
     const body = await response.json();
@@ -846,6 +853,7 @@ test('the Calculation field: Enter shows the result, tapes and draws it; ans and
 // against answers of the agreed shape, with what the page sends recorded.
 test('the Calculation field sends its expression, ans and variables, and shows the answer', async () => {
   const other = await context.newPage();
+  await keepToTheServer(other);
   const sent = [];
   await other.route('**/api/v1/evaluate', async (route) => {
     const body = JSON.parse(route.request().postData());

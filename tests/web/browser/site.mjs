@@ -43,15 +43,16 @@ const TYPES = {
 };
 
 // A plain static file server of the folder, as any host would be; requests are counted so
-// that a test can tell that the API was never asked.
-function serveFolder(folder) {
+// that a test can tell that the API was never asked. Files named in `missing` are not served.
+function serveFolder(folder, missing = []) {
   const asked = [];
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     asked.push(`${request.method} ${path}`);
     const file = normalize(join(folder, path.endsWith('/') ? `${path}index.html` : path));
     try {
-      if (!file.startsWith(folder) || !(await stat(file)).isFile()) throw new Error('not a file');
+      if (!file.startsWith(folder) || missing.some((name) => path.endsWith(`/${name}`))) throw new Error('not served');
+      if (!(await stat(file)).isFile()) throw new Error('not a file');
       const body = await readFile(file);
       response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
       response.end(body);
@@ -305,4 +306,72 @@ test('a page visited once opens and computes offline: a product and a cube root 
   }
   assert.deepEqual(errors, []);
   await offline.close();
+});
+
+// Where the engine cannot load (here: its code is missing) and no server answers the API, the
+// page says so in its one line, in words, and offers nothing it could not compute.
+test('without its engine and without a server, the page says so in plain words', async () => {
+  const bare = await browser.browser.newContext();
+  bare.setDefaultTimeout(WAIT_MS);
+  const visitor = await bare.newPage();
+  const errors = [];
+  visitor.on('pageerror', (error) => errors.push(error.message));
+  const own = await serveFolder(siteFolder, ['tolmark-engine.wasm']);
+  try {
+    await visitor.goto(own.base);
+    const note = visitor.locator('#engine-note');
+    await visitor.waitForFunction(() => /no server/.test(document.getElementById('engine-note').textContent));
+    assert.equal(await note.textContent(), 'The calculator could not load in this browser, and no server answers.');
+    assert.doesNotMatch(await visitor.locator('main').innerText(), /status|404|tolmark-web/);
+    assert.equal(await visitor.locator('button.op').count(), 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await own.stop();
+    await bare.close();
+  }
+});
+
+// tolmark-web built after the site serves the same site: its page asks the server while it
+// answers, and the engine in the browser once the server is gone.
+test('under tolmark-web the page asks the server, and computes in the browser once it is gone', async (t) => {
+  const server = await startServer(web);
+  let stopped = false;
+  const context = await browser.browser.newContext();
+  try {
+    const engine = await fetch(new URL('tolmark-engine.wasm', server.base));
+    if (engine.status === 404) {
+      t.skip('this tolmark-web was built without the site');
+      return;
+    }
+    assert.equal(engine.headers.get('content-type'), 'application/wasm');
+    context.setDefaultTimeout(WAIT_MS);
+    const visitor = await context.newPage();
+    const errors = [];
+    visitor.on('pageerror', (error) => errors.push(error.message));
+    const asked = [];
+    visitor.on('request', (request) => asked.push(new URL(request.url()).pathname));
+    await visitor.goto(server.base);
+    assert.equal(await visitor.evaluate(() => window.tolmark.ready()), 'server');
+    const product = ['3', '*', '1^ 2i^ 3j^', '2^ 1iv 1j^', '', '', '', '', '', '', ''];
+    const expected = await runBatch(product);
+    const online = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(product));
+    assert.equal(printedBy(online), expected);
+    assert.ok(asked.includes('/api/v1/calculate'), 'the server was asked');
+    assert.ok(!asked.includes('/tolmark-engine.js'), 'the engine is not loaded while the server answers');
+    assert.match(await visitor.locator('#engine-note').textContent(), /on the server/);
+    await visitor.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await visitor.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    assert.equal(await server.stop(), 0);
+    stopped = true;
+    await context.setOffline(true);
+    await visitor.reload();
+    await visitor.getByRole('button', { name: '*', exact: true }).waitFor();
+    const offline = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(product));
+    assertSame(printedBy(offline), expected, 'the engine answers as the server did');
+    assert.match(await visitor.locator('#engine-note').textContent(), /in this browser/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    if (!stopped) await server.stop();
+  }
 });
