@@ -197,9 +197,10 @@ window.tolmark = {
   evaluate: async (expression, dimension) => (await ask('api/v1/evaluate', { expression, dimension })).body,
   // The route's reply as sent, for comparing byte for byte.
   reply,
-  // Resolves once the page knows where it computes: 'browser' or 'server'.
+  // Resolves once the engine has loaded or failed to, with where the page computes from then
+  // on: 'browser' or 'server'.
   ready: async () => {
-    if (using === 'browser') await loadEngine();
+    if (site) await loadEngine();
     return using === 'browser' && !engine ? 'server' : using;
   },
 };

@@ -33,7 +33,8 @@ extern "C" {
 // POST /api/v1/calculate
 const char* tolmark_calculate(const char* body) {
     const auto compute = [](const tolmark::api::RequestFields& fields, tolmark::Deadline deadline) {
-        return tolmark::api::answer_request(fields, deadline);
+        // As the web edition answers: R4 too.
+        return tolmark::api::answer_request(fields, deadline, tolmark::Edition::web);
     };
     return answer(tolmark::api::calculate(body, compute, request_deadline()));
 }

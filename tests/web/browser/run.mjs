@@ -61,9 +61,13 @@ const resultRegion = (p) => p.getByRole('status', { name: 'Result', exact: true 
 const memoryRegion = (p) => p.getByRole('status', { name: 'Memory', exact: true });
 
 // A page that answers through the server alone, for tests that stand in for the server's
-// answers: its engine in WebAssembly, which would take over once loaded, is kept out.
-async function keepToTheServer(p) {
-  await p.route('**/tolmark-engine.*', (route) => route.abort());
+// answers: in a context of its own without service workers (which would serve the engine from
+// their cache), its engine in WebAssembly, which would take over once loaded, kept out.
+async function serverOnlyPage() {
+  const own = await browser.browser.newContext({ viewport: { width: 1280, height: 800 }, serviceWorkers: 'block' });
+  const p = await own.newPage();
+  await p.route('**/engine-worker.js', (route) => route.abort());
+  return p;
 }
 
 async function api(fields) {
@@ -435,8 +439,7 @@ test('the operation buttons, their fields and hints come from GET /api/v1/operat
   }
 
   // The page follows the document it is given: without Cross, with another help line.
-  const other = await context.newPage();
-  await keepToTheServer(other);
+  const other = await serverOnlyPage();
   await other.route('**/api/v1/operations', async (route) => {
     const response = await route.fetch();
     const body = await response.json();
@@ -449,7 +452,7 @@ test('the operation buttons, their fields and hints come from GET /api/v1/operat
   assert.equal(await other.locator('#operation-hint').textContent(), 'Roots, as the server says.');
   assert.deepEqual(await shownFieldLabels(other), ['Expression', 'Power']);
   assert.equal(await button(other, 'Cross').count(), 0);
-  await other.close();
+  await other.context().close();
 });
 
 test('a Counter is named in the legend, not drawn at the origin', async () => {
@@ -852,8 +855,7 @@ test('the Calculation field: Enter shows the result, tapes and draws it; ans and
 // Until the server has its own evaluate route everywhere, the page's side of it is checked
 // against answers of the agreed shape, with what the page sends recorded.
 test('the Calculation field sends its expression, ans and variables, and shows the answer', async () => {
-  const other = await context.newPage();
-  await keepToTheServer(other);
+  const other = await serverOnlyPage();
   const sent = [];
   await other.route('**/api/v1/evaluate', async (route) => {
     const body = JSON.parse(route.request().postData());
@@ -891,7 +893,7 @@ test('the Calculation field sends its expression, ans and variables, and shows t
   await calculation.press('Enter');
   await settled(other);
   assert.deepEqual(sent.at(-1).variables, { x: [1, 2] }, 'variables last across a reload of the tab');
-  await other.close();
+  await other.context().close();
 });
 
 test('accessibility audit and screenshots: phone and desktop, light and dark', async () => {

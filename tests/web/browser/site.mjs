@@ -331,9 +331,9 @@ test('without its engine and without a server, the page says so in plain words',
   }
 });
 
-// tolmark-web built after the site serves the same site: its page asks the server while it
-// answers, and the engine in the browser once the server is gone.
-test('under tolmark-web the page asks the server, and computes in the browser once it is gone', async (t) => {
+// tolmark-web built after the site serves the same site: its page asks the server until the
+// engine has loaded, the engine from then on, and the engine alone once the server is gone.
+test('under tolmark-web the page asks the server until its engine has loaded, then computes in the browser', async (t) => {
   const server = await startServer(web);
   let stopped = false;
   const context = await browser.browser.newContext();
@@ -350,15 +350,28 @@ test('under tolmark-web the page asks the server, and computes in the browser on
     visitor.on('pageerror', (error) => errors.push(error.message));
     const asked = [];
     visitor.on('request', (request) => asked.push(new URL(request.url()).pathname));
+    // The engine is held back until the server has answered once.
+    let letEngineIn;
+    const engineHeld = new Promise((resolve) => { letEngineIn = resolve; });
+    await visitor.route('**/engine-worker.js', async (route) => {
+      await engineHeld;
+      await route.continue();
+    });
     await visitor.goto(server.base);
-    assert.equal(await visitor.evaluate(() => window.tolmark.ready()), 'server');
     const product = ['3', '*', '1^ 2i^ 3j^', '2^ 1iv 1j^', '', '', '', '', '', '', ''];
     const expected = await runBatch(product);
     const online = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(product));
     assert.equal(printedBy(online), expected);
-    assert.ok(asked.includes('/api/v1/calculate'), 'the server was asked');
-    assert.ok(!asked.includes('/tolmark-engine.js'), 'the engine is not loaded while the server answers');
+    assert.ok(asked.includes('/api/v1/calculate'), 'the server answers while the engine loads');
     assert.match(await visitor.locator('#engine-note').textContent(), /on the server/);
+    letEngineIn();
+    assert.equal(await visitor.evaluate(() => window.tolmark.ready()), 'browser');
+    const askedBefore = asked.filter((path) => path === '/api/v1/calculate').length;
+    const inBrowser = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(product));
+    assert.equal(printedBy(inBrowser), expected, 'the engine answers as the server did');
+    assert.equal(asked.filter((path) => path === '/api/v1/calculate').length, askedBefore,
+      'once loaded, the engine answers');
+    assert.match(await visitor.locator('#engine-note').textContent(), /in this browser/);
     await visitor.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await visitor.waitForFunction(() => navigator.serviceWorker.controller !== null);
     assert.equal(await server.stop(), 0);
@@ -367,7 +380,7 @@ test('under tolmark-web the page asks the server, and computes in the browser on
     await visitor.reload();
     await visitor.getByRole('button', { name: '*', exact: true }).waitFor();
     const offline = await visitor.evaluate((fields) => window.tolmark.calculate(fields), fieldsOf(product));
-    assertSame(printedBy(offline), expected, 'the engine answers as the server did');
+    assert.equal(printedBy(offline), expected, 'the engine answers as the server did');
     assert.match(await visitor.locator('#engine-note').textContent(), /in this browser/);
     assert.deepEqual(errors, []);
   } finally {
