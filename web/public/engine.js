@@ -5,7 +5,8 @@
 // without the engine.
 //
 // The page computes in the browser once the engine has loaded. Until then, or where the engine
-// cannot load, a server beside the page answers. Either way, where one cannot answer the other
+// cannot load, a server beside the page answers (and the engine starts to load only once it has,
+// so that it takes no bandwidth from the page's first answer). Either way, where one cannot answer the other
 // is asked; the page says in one line which it uses.
 //
 // Scripts reach the same answers as window.tolmark.calculate(fields) (the API's answer
@@ -134,10 +135,23 @@ async function serverReply(route, bodyText, isGet) {
 let kept = false;
 
 function keepForOffline() {
+  takeOverWhenLoaded();
   if (kept || !site || !('serviceWorker' in navigator)) return;
   kept = true;
   navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {
     // Without the worker the page still works while it can be reached.
+  });
+}
+
+// Beside a server, the engine loads once the page has had an answer, for the same reason, and
+// answers from then on.
+let takingOver = false;
+
+function takeOverWhenLoaded() {
+  if (takingOver || !site || !serverFirst) return;
+  takingOver = true;
+  loadEngine().then((loaded) => {
+    if (loaded) use('browser');
   });
 }
 
@@ -179,14 +193,10 @@ export async function ask(route, request) {
   return { response: { ok: status >= 200 && status < 300, status }, body };
 }
 
-// The engine loads at once; beside a server, the server answers until it has loaded.
+// The static site loads its engine at once; beside a server, the server answers until the
+// engine has loaded.
 if (serverFirst) {
   say('server');
-  if (site) {
-    loadEngine().then((loaded) => {
-      if (loaded) use('browser');
-    });
-  }
 } else {
   if (note) note.textContent = 'Loading the calculator into this browser…';
   loadEngine();
@@ -200,7 +210,10 @@ window.tolmark = {
   // Resolves once the engine has loaded or failed to, with where the page computes from then
   // on: 'browser' or 'server'.
   ready: async () => {
-    if (site) await loadEngine();
+    if (site) {
+      takeOverWhenLoaded();
+      await loadEngine();
+    }
     return using === 'browser' && !engine ? 'server' : using;
   },
 };
