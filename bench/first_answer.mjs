@@ -9,10 +9,10 @@
 // Usage: node bench/first_answer.mjs [SITE-FOLDER] [RUNS] [PATH/TO/tolmark-web]
 //        (default build/site, 3 runs)
 
-import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { stat } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
 import { startBrowser, startServer } from '../tests/web/browser/harness.mjs';
+import { serveFolder } from '../tests/web/browser/static_server.mjs';
 
 const folder = resolve(process.argv[2] || 'build/site');
 const runs = Math.min(Math.max(Number(process.argv[3] || 3), 1), 20);
@@ -25,47 +25,11 @@ const NETWORK = {
   downloadThroughput: (1.6 * 1000 * 1000) / 8,
   uploadThroughput: (750 * 1000) / 8,
 };
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-  '.ico': 'image/x-icon',
-  '.txt': 'text/plain; charset=utf-8',
-};
-
 try {
   await stat(join(folder, 'index.html'));
 } catch {
   console.error(`no site in ${folder}: build it with \`make site\``);
   process.exit(1);
-}
-
-// As any host would: the files as they are, uncompressed, with their types.
-function serveFolder() {
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(folder, path.endsWith('/') ? `${path}index.html` : path));
-    try {
-      if (!file.startsWith(folder) || !(await stat(file)).isFile()) throw new Error('not a file');
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('not found');
-    }
-  });
-  return new Promise((done) => {
-    server.listen(0, '127.0.0.1', () => done({
-      base: `http://127.0.0.1:${server.address().port}/`,
-      stop: () => new Promise((stopped) => {
-        server.closeAllConnections();
-        server.close(stopped);
-      }),
-    }));
-  });
 }
 
 // In the page before its own scripts: as soon as an operation is chosen (the page is ready), a product
@@ -166,7 +130,7 @@ async function measure(browser, label, base) {
     + `${NETWORK.latency} ms latency, ${(NETWORK.downloadThroughput * 8) / 1e6} Mbps down)`);
 }
 
-const site = await serveFolder();
+const site = await serveFolder(folder);
 const browser = await startBrowser();
 try {
   await measure(browser, 'static site', site.base);

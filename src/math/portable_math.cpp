@@ -10,6 +10,7 @@
 //
 //   musl: Copyright (c) 2005-2020 Rich Felker, et al. MIT licence: see portable_pow.cpp.
 #include "math/portable_math.h"
+#include "math/bits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,17 +21,9 @@ namespace tolmark::math {
 
 namespace {
 
-// std::bit_cast, which Emscripten's C++ library lacks.
-uint64_t bits_of(double x) {
-    uint64_t i;
-    std::memcpy(&i, &x, sizeof i);
-    return i;
-}
-double from_bits(uint64_t i) {
-    double x;
-    std::memcpy(&x, &i, sizeof x);
-    return x;
-}
+using detail::bits_of;
+using detail::from_bits;
+
 uint32_t high_word(double x) {
     return static_cast<uint32_t>(bits_of(x) >> 32);
 }

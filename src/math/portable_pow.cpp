@@ -18,6 +18,7 @@
 //   OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER
 //   DEALINGS IN THE SOFTWARE.
 #include "math/portable_math.h"
+#include "math/bits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,17 +29,9 @@ namespace tolmark::math {
 
 namespace {
 
-// std::bit_cast, which Emscripten's C++ library lacks.
-uint64_t bits_of(double x) {
-    uint64_t i;
-    std::memcpy(&i, &x, sizeof i);
-    return i;
-}
-double from_bits(uint64_t i) {
-    double x;
-    std::memcpy(&x, &i, sizeof x);
-    return x;
-}
+using detail::bits_of;
+using detail::from_bits;
+
 uint32_t top12(double x) {
     return static_cast<uint32_t>(bits_of(x) >> 52);
 }

@@ -11,10 +11,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { stat } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
 import { startServer, startBrowser } from './harness.mjs';
+import { serveFolder } from './static_server.mjs';
 
 const [siteFolder, batch, web] = process.argv.slice(2).map((path) => path && resolve(path));
 if (!siteFolder || !batch || !web) {
@@ -32,49 +32,6 @@ try {
 const WAIT_MS = 60_000;
 const REQUESTS_PER_OPERATION = 500;
 const EXPRESSIONS = 200;
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-  '.ico': 'image/x-icon',
-  '.txt': 'text/plain; charset=utf-8',
-};
-
-// A plain static file server of the folder, as any host would be; requests are counted so
-// that a test can tell that the API was never asked. Files named in `missing` are not served.
-function serveFolder(folder, missing = []) {
-  const asked = [];
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    asked.push(`${request.method} ${path}`);
-    const file = normalize(join(folder, path.endsWith('/') ? `${path}index.html` : path));
-    try {
-      if (!file.startsWith(folder) || missing.some((name) => path.endsWith(`/${name}`))) throw new Error('not served');
-      if (!(await stat(file)).isFile()) throw new Error('not a file');
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('not found');
-    }
-  });
-  return new Promise((done) => {
-    server.listen(0, '127.0.0.1', () => {
-      done({
-        base: `http://127.0.0.1:${server.address().port}/`,
-        asked,
-        stop: () => new Promise((stopped) => {
-          server.closeAllConnections();
-          server.close(stopped);
-        }),
-      });
-    });
-  });
-}
-
 // --- random requests, as tests/web/requests.h makes them ------------------------------------
 
 function randomFrom(seed) {
