@@ -81,7 +81,7 @@ class TOLMARK_API Value {
     std::span<const double> magnitudes() const { return {mags_.data(), size_t(2 * dim_)}; }
     double magnitude(OppositeValue opposite) const;
     // The signed sum on one axis ("^" counted positive).
-    double component(int axis) const;
+    double component(int axis) const { return mags_[2 * axis] - mags_[2 * axis + 1]; }
     std::vector<double> components() const;
     // One term per magnitude that is not 0, in the order of `magnitudes()`.
     std::vector<Term> terms() const;

@@ -58,12 +58,12 @@ class Lexer {
 
     // Inline: the parser looks at each token several times, up to two ahead. Nothing here
     // reads on, which keeps the parser's own work in registers around it.
-    const Token& peek(size_t ahead = 0) const {
+    // The parser never goes past the last token (it stops at `end`), so the next one is
+    // always in the batch; one further ahead may not be, and is then the last.
+    const Token& peek() const { return checked(batch_.tokens[next_]); }
+    const Token& peek(size_t ahead) const {
         const size_t at = next_ + ahead < count_ ? next_ + ahead : count_ - 1;
-        const Token& token = batch_.tokens[at];
-        if (token.kind == TokenKind::failed) [[unlikely]]
-            throw *failure_;
-        return token;
+        return checked(batch_.tokens[at]);
     }
     Token next() {
         const Token token = peek();
@@ -79,6 +79,12 @@ class Lexer {
 
   private:
     static constexpr size_t batch_size = 16;
+
+    const Token& checked(const Token& token) const {
+        if (token.kind == TokenKind::failed) [[unlikely]]
+            throw *failure_;
+        return token;
+    }
 
     std::string_view statement_;
     int first_column_;

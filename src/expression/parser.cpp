@@ -97,7 +97,8 @@ class Parser {
     int depth_ = 0;
     Value first_value_;
 
-    const Token& peek(size_t ahead = 0) { return lexer_.peek(ahead); }
+    const Token& peek() { return lexer_.peek(); }
+    const Token& peek(size_t ahead) { return lexer_.peek(ahead); }
     Token next() { return lexer_.next(); }
     void skip() { lexer_.skip(); }
 

@@ -285,10 +285,6 @@ double Value::magnitude(OppositeValue opposite) const {
     return opposite.component < dim_ ? mags_[opposite.code()] : 0.0;
 }
 
-double Value::component(int axis) const {
-    return mags_[2 * axis] - mags_[2 * axis + 1];
-}
-
 std::vector<double> Value::components() const {
     std::vector<double> all;
     for (int c = 0; c < dim_; ++c)
