@@ -191,22 +191,33 @@ Outcome answer_of(const std::vector<StatementResult>& statements,
             vectors.push_back(result_vectors(statement, dim));
         }
     }
-    Json variables = Json::object();
-    for (const auto& [name, value] : context.variables)
+    // Each value twice: summed, to draw and read, and as its terms were written, in digits that
+    // read back exactly, to send back as it is (3i^ 8iv is not 5iv where products differ).
+    Json variables = Json::object(), variables_exact = Json::object();
+    for (const auto& [name, value] : context.variables) {
         variables[name] = signed_components(value);
+        variables_exact[name] = value.exact_text();
+    }
     outcome.json = {{"results", results},
                     {"vectors", vectors},
                     {"ans", context.ans ? signed_components(*context.ans) : Json(nullptr)},
                     {"variables", variables},
+                    {"ans_exact", context.ans ? Json(context.ans->exact_text()) : Json(nullptr)},
+                    {"variables_exact", variables_exact},
                     {"refused", !refusals.empty()},
                     {"refusals", refusals}};
     return outcome;
 }
 
 Json refused_dimension_answer(const std::string& sent) {
-    return {{"results", Json::array()}, {"vectors", Json::array()},
-            {"ans", nullptr},           {"variables", Json::object()},
-            {"refused", true},          {"refusals", Json::array({dimension_refusal(sent)})}};
+    return {{"results", Json::array()},
+            {"vectors", Json::array()},
+            {"ans", nullptr},
+            {"variables", Json::object()},
+            {"ans_exact", nullptr},
+            {"variables_exact", Json::object()},
+            {"refused", true},
+            {"refusals", Json::array({dimension_refusal(sent)})}};
 }
 
 }  // namespace

@@ -195,6 +195,9 @@ Json evaluate_schemas() {
                                  "Decimals of the results' texts (default 5).")},
         },
         {"expression", "dimension"}, false);
+    const char* const exact_line =
+        "ans and variables as value lines, with their terms as written and digits that read "
+        "back exactly: sent back as ans and variables, they keep what the summed vectors lose.";
     Json refusal = object_schema(
         {
             {"code", described(string_schema(), "A refusal code or an expression error code.")},
@@ -211,10 +214,16 @@ Json evaluate_schemas() {
             {"vectors", array_of(vector_or_null)},
             {"ans", {{"oneOf", {ref("Vector"), {{"type", "null"}}}}}},
             {"variables", {{"type", "object"}, {"additionalProperties", ref("Vector")}}},
+            {"ans_exact", described({{"type", {"string", "null"}}}, exact_line)},
+            {"variables_exact", described({{"type", "object"},
+                                           {"additionalProperties", string_schema()}},
+                                          exact_line)},
             {"refused", {{"type", "boolean"}}},
             {"refusals", array_of(refusal)},
         },
-        {"results", "vectors", "ans", "variables", "refused", "refusals"}, false);
+        {"results", "vectors", "ans", "variables", "ans_exact", "variables_exact", "refused",
+         "refusals"},
+        false);
     return {{"EvaluateRequest", request}, {"EvaluateRefusal", refusal}, {"EvaluateAnswer", answer}};
 }
 

@@ -45,6 +45,30 @@ TEST(WebEvaluate, AnsAndVariablesComeBackInFullPrecision) {
     EXPECT_EQ(second["ans"], second["vectors"][1]);
 }
 
+TEST(WebEvaluate, ExactLinesSentBackKeepTheTerms) {
+    // 3i^ 8iv and 5iv have the same components, but times 5i^ they give 55i^ and 25i^ in R3.
+    const json first = answer_of({{"expression", "x = 3i^ 8iv; x; y = 1^ / 3"}, {"dimension", 3}});
+    EXPECT_EQ(first["variables"]["x"], json({0.0, -5.0, 0.0}));
+    EXPECT_EQ(first["variables_exact"], json({{"x", "3i^ 8iv"}, {"y", "0.3333333333333333^"}}));
+    EXPECT_EQ(first["ans_exact"], "3i^ 8iv");
+    const json second = answer_of({{"expression", "ans * 5i^; x * 5i^; y * 3"},
+                                   {"dimension", 3},
+                                   {"ans", first["ans_exact"]},
+                                   {"variables", first["variables_exact"]}});
+    EXPECT_EQ(second["results"], json({"55i^", "55i^", "1^"}));
+    EXPECT_EQ(second["variables_exact"], first["variables_exact"]);
+    // The summed vectors, sent back, lose the terms.
+    const json summed = answer_of(
+        {{"expression", "x * 5i^"}, {"dimension", 3}, {"variables", first["variables"]}});
+    EXPECT_EQ(summed["results"], json({"25i^"}));
+    // No previous result, and a dimension refused: null and nothing.
+    const json none = answer_of({{"expression", "z = 2^"}, {"dimension", 1}});
+    EXPECT_EQ(none["ans_exact"], nullptr);
+    const json refused = answer_of({{"expression", "1^"}, {"dimension", 9}});
+    EXPECT_EQ(refused["ans_exact"], nullptr);
+    EXPECT_EQ(refused["variables_exact"], json::object());
+}
+
 TEST(WebEvaluate, DigitsValueLinesAndRootsAsSent) {
     // A variable sent as a value line keeps its terms: 3i^ 8iv times 5i^ is 55i^ in R3.
     const json answer = answer_of({{"expression", "x * 5i^; 1^ / 3; roots(8^, 3)"},

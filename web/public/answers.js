@@ -197,12 +197,15 @@ async function evaluateNow() {
     return;
   }
   document.body.setAttribute('aria-busy', 'true');
-  const request = { expression, dimension: state.dimension, variables: state.variables || {} };
-  if (Array.isArray(state.ans)) request.ans = state.ans;
+  const dimension = state.dimension;
+  const request = { expression, dimension, variables: (state.variablesOf || {})[dimension] || {} };
+  if (Array.isArray(state.ans) || typeof state.ans === 'string') request.ans = state.ans;
   try {
     const answer = await postEvaluate(request);
     clearErrors();
-    if (answer.variables && typeof answer.variables === 'object') state.variables = answer.variables;
+    // The values as written, which the next calculation takes back exactly.
+    const variables = answer.variables_exact || answer.variables;
+    if (variables && typeof variables === 'object') state.variablesOf = { ...state.variablesOf, [dimension]: variables };
     if (answer.refused) {
       markStale(true);
       showCalculationProblem((answer.refusals || []).map((r) => explainCalculationRefusal(r, request)).join(' '));
@@ -232,7 +235,7 @@ function acceptEvaluation(request, answer) {
   state.result = text;
   state.shownResult = text;
   state.dotValue = '';
-  state.ans = Array.isArray(answer.ans) ? answer.ans : null;
+  state.ans = answer.ans_exact ?? (Array.isArray(answer.ans) ? answer.ans : null);
   state.scene = sceneOfCalculation(request.dimension, text, vector);
   addToTape({
     operation: 'Calculation',

@@ -9,7 +9,9 @@ export const FIRST_OPERATION = '+';
 
 function loadState() {
   const fresh = {
-    dimension: '2', operation: FIRST_OPERATION, result: '', memory: '', tape: [], scene: null, ans: null, variables: {},
+    dimension: '2', operation: FIRST_OPERATION, result: '', memory: '', tape: [], scene: null, ans: null,
+    // The Calculation field's names, by dimension: a value of one dimension is no value of another.
+    variablesOf: {},
   };
   try {
     const saved = JSON.parse(sessionStorage.getItem(STORAGE_KEY) || 'null');

@@ -834,7 +834,7 @@ test('the Calculation field: Enter shows the result, tapes and draws it; ans and
     await calculation.fill('ans + x');
     await calculation.press('Enter');
     await settled(page);
-    const next = await evaluate({ expression: 'ans + x', dimension: '2', ans: expected.ans, variables: expected.variables });
+    const next = await evaluate({ expression: 'ans + x', dimension: '2', ans: expected.ans_exact, variables: expected.variables_exact });
     assert.equal(await resultRegion(page).textContent(), next.results.at(-1));
     await page.reload();
     await chooseDimension(page, 2);
@@ -850,6 +850,22 @@ test('the Calculation field: Enter shows the result, tapes and draws it; ans and
     await shot(`calculation-${size}`);
     await field(page, 'Calculation').fill('');
   });
+  // A variable keeps its terms as written: in R3, 3i^ 8iv times 5i^ is 55i^, where its sum
+  // 5iv would give 25i^.
+  await chooseDimension(page, 3);
+  for (const expression of ['x = 3i^ 8iv', 'x * 5i^']) {
+    await field(page, 'Calculation').fill(expression);
+    await field(page, 'Calculation').press('Enter');
+    await settled(page);
+  }
+  assert.equal(await resultRegion(page).textContent(), '55i^');
+  // Each dimension keeps its own names: R2's x is still there, and R3's never went to R2.
+  await chooseDimension(page, 2);
+  await field(page, 'Calculation').fill('x');
+  await field(page, 'Calculation').press('Enter');
+  await settled(page);
+  assert.equal(await resultRegion(page).textContent(), '1^ + 2i^');
+  await field(page, 'Calculation').fill('');
 });
 
 // Until the server has its own evaluate route everywhere, the page's side of it is checked
@@ -861,9 +877,11 @@ test('the Calculation field sends its expression, ans and variables, and shows t
     const body = JSON.parse(route.request().postData());
     sent.push(body);
     const answers = {
-      'x = 1^ 2i^; x': { results: ['1^ + 2i^'], vectors: [[1, 2]], ans: [1, 2], variables: { x: [1, 2] }, refused: false, refusals: [] },
-      'roots(4^, 2)': { results: ['2^, 2v'], vectors: [[[2, 0], [-2, 0]]], ans: [2, 0], variables: body.variables, refused: false, refusals: [] },
-      '2^ +* 1^': { results: [], vectors: [], ans: null, variables: body.variables, refused: true,
+      'x = 1^ 2i^; x': { results: ['1^ + 2i^'], vectors: [[1, 2]], ans: [1, 2], variables: { x: [1, 2] },
+        ans_exact: '1^ 2i^', variables_exact: { x: '1^ 2i^' }, refused: false, refusals: [] },
+      'roots(4^, 2)': { results: ['2^, 2v'], vectors: [[[2, 0], [-2, 0]]], ans: [2, 0], variables: { x: [1, 2] },
+        ans_exact: '2^', variables_exact: body.variables, refused: false, refusals: [] },
+      '2^ +* 1^': { results: [], vectors: [], ans: null, variables: { x: [1, 2] }, ans_exact: null, variables_exact: body.variables, refused: true,
         refusals: [{ code: 'unexpected_token', message: 'Expected a value', line: 1, column: 5 }] },
     };
     await route.fulfill({ json: answers[body.expression] });
@@ -877,7 +895,8 @@ test('the Calculation field sends its expression, ans and variables, and shows t
     await settled(other);
   }
   assert.deepEqual(sent[0], { expression: 'x = 1^ 2i^; x', dimension: '2', variables: {} });
-  assert.deepEqual(sent[1], { expression: 'roots(4^, 2)', dimension: '2', variables: { x: [1, 2] }, ans: [1, 2] });
+  // The values go back as written, not summed.
+  assert.deepEqual(sent[1], { expression: 'roots(4^, 2)', dimension: '2', variables: { x: '1^ 2i^' }, ans: '1^ 2i^' });
   assert.equal(await resultRegion(other).textContent(), '2^, 2v');
   assert.deepEqual((await arrows(other)).map((a) => [a.role, a.vector]), [['root', [2, 0]], ['root', [-2, 0]]]);
   assert.equal(await other.locator('#tape > li .tape-title').first().textContent(), 'Calculation in R2');
@@ -892,7 +911,7 @@ test('the Calculation field sends its expression, ans and variables, and shows t
   await calculation.fill('x');
   await calculation.press('Enter');
   await settled(other);
-  assert.deepEqual(sent.at(-1).variables, { x: [1, 2] }, 'variables last across a reload of the tab');
+  assert.deepEqual(sent.at(-1).variables, { x: '1^ 2i^' }, 'variables last across a reload of the tab');
   await other.context().close();
 });
 
