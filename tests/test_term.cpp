@@ -71,6 +71,33 @@ TEST(ReadTerm, TinyMagnitudeUnderflowsInsteadOfFailing) {
     EXPECT_LT(t->magnitude, 1e-300);
 }
 
+TEST(ReadTerm, ShortTermAtTheStartAndItsLength) {
+    // What follows the short shape is not looked at; anything else gives 0.
+    const struct {
+        const char* text;
+        size_t length;
+        bool counter;
+        double magnitude;
+    } cases[] = {
+        {"2i^x", 3, false, 2.0},  {"0.5v", 4, false, 0.5},  {".5^ + 1^", 3, false, 0.5},
+        {"2i", 1, true, 2.0},     {"2.5e-3^", 3, true, 2.5}, {"2I^", 1, true, 2.0},
+        {"7", 1, true, 7.0},      {"", 0, false, 0},         {"^", 0, false, 0},
+        {"1234567890123456^", 0, false, 0},  // more digits than a double keeps exactly
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Term term;
+        ASSERT_EQ(short_term_length(c.text, term), c.length);
+        if (c.length == 0)
+            continue;
+        EXPECT_EQ(term.is_counter(), c.counter);
+        EXPECT_EQ(term.magnitude, c.magnitude);
+        Term whole;
+        // read_short_term takes the text only when the shape is all of it.
+        EXPECT_EQ(read_short_term(c.text, whole), c.length == std::string_view(c.text).size());
+    }
+}
+
 TEST(ReadTerm, EmptyTermIsReadAndNamesNoComponent) {
     const std::optional<Term> t = read_term("");
     ASSERT_TRUE(t.has_value());

@@ -34,6 +34,10 @@ TOLMARK_API std::optional<Term> read_term(std::string_view text);
 // shape (and gives the same term for these).
 TOLMARK_API bool read_short_term(std::string_view text, Term& term);
 
+// The same shape at the start of `text`, read into `term`: its length, or 0 when the text does
+// not start with one. What follows is not looked at ("2i^x" gives 3).
+TOLMARK_API size_t short_term_length(std::string_view text, Term& term);
+
 // True for a non-empty text of the digits 0 to 9 only (a power, whole degrees).
 TOLMARK_API bool is_whole_number(std::string_view text);
 

@@ -162,12 +162,16 @@ constexpr std::array<TokenKind, 256> symbol_kinds = [] {
     return table;
 }();
 
-// A word of the common shape ("2i^", "0.5v", "3") read at once into `term`, when it is a term
-// of the dimension; false sends it the long way, through the line rules.
-bool short_term(std::string_view word, int dim, Term& term) {
-    if (word == "0")  // the line rules have their own reading of a lone 0
-        return false;
-    return read_short_term(word, term) && term.component < dim;
+// The length of a word of the common shape ("2i^", "0.5v", "3") at the start of `text`, read
+// in the same pass into `term`, when it is a term of the dimension; 0 sends the word the long
+// way, through the line rules.
+size_t short_term_word(std::string_view text, int dim, Term& term) {
+    const size_t length = short_term_length(text, term);
+    const bool whole_word = length == text.size() || !is_word_char(text[length]);
+    // The line rules have their own reading of a lone 0.
+    if (length == 0 || !whole_word || term.component >= dim || (length == 1 && text[0] == '0'))
+        return 0;
+    return length;
 }
 
 }  // namespace
@@ -215,16 +219,15 @@ void Lexer::read_batch() {
             token.text = text.substr(at++, 1);
             continue;
         }
-        size_t end = at;
-        while (end < text.size() && is_word_char(text[end]))
-            ++end;
         // A sign goes on with the word only after an exponent's "e" ("2.5e-3i^"), which a
         // short term never ends with.
-        token.text = text.substr(at, end - at);
-        if (end > at && terms < max_statement_terms && short_term(token.text, dim, token.term)) {
+        const size_t length =
+            terms < max_statement_terms ? short_term_word(text.substr(at), dim, token.term) : 0;
+        if (length > 0) {
             token.kind = TokenKind::term;
+            token.text = text.substr(at, length);
             ++terms;
-            at = end;
+            at += length;
             continue;
         }
         at_ = at;

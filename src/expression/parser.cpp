@@ -119,7 +119,7 @@ class Parser {
     };
 
     void expect_end() {
-        const Token token = peek();
+        const Token& token = peek();
         if (token.kind != TokenKind::end)
             fail_unexpected(token);
     }
@@ -131,11 +131,13 @@ class Parser {
         fail_at(Code::unexpected_token, token.column, token.text);
     }
 
+    // Each looks at a token once: a look costs a check that the statement is readable there.
     ExpressionValue expression() {
         ExpressionValue value = product();
-        while (peek().kind == TokenKind::plus || peek().kind == TokenKind::minus) {
-            const TokenKind op = peek().kind;
-            const int column = peek().column;
+        for (const Token* token = &peek();
+             token->kind == TokenKind::plus || token->kind == TokenKind::minus; token = &peek()) {
+            const TokenKind op = token->kind;
+            const int column = token->column;
             skip();
             ExpressionValue right = product();
             if (op == TokenKind::plus)
@@ -149,9 +151,10 @@ class Parser {
     ExpressionValue product() {
         ExpressionValue value = unary();
         refuse_juxtaposed();
-        while (peek().kind == TokenKind::star || peek().kind == TokenKind::slash) {
-            const TokenKind op = peek().kind;
-            const int column = peek().column;
+        for (const Token* token = &peek();
+             token->kind == TokenKind::star || token->kind == TokenKind::slash; token = &peek()) {
+            const TokenKind op = token->kind;
+            const int column = token->column;
             skip();
             ExpressionValue right = unary();
             refuse_juxtaposed();
@@ -165,15 +168,16 @@ class Parser {
 
     // A value followed by another that is not an operator: "2 x", "(2^)(3i^)".
     void refuse_juxtaposed() {
-        const TokenKind following = peek().kind;
-        if (following == TokenKind::term || following == TokenKind::name ||
-            following == TokenKind::open)
-            fail_at(Code::juxtaposed_values, peek().column);
+        const Token& following = peek();
+        if (following.kind == TokenKind::term || following.kind == TokenKind::name ||
+            following.kind == TokenKind::open)
+            fail_at(Code::juxtaposed_values, following.column);
     }
 
     // Each of these returns one named value or a call's, so no value is copied on the way up.
     ExpressionValue unary() {
-        if (peek().kind == TokenKind::minus || peek().kind == TokenKind::plus)
+        const TokenKind kind = peek().kind;
+        if (kind == TokenKind::minus || kind == TokenKind::plus)
             return signed_value();
         return primary();
     }
@@ -214,10 +218,11 @@ class Parser {
 
     // The ")" that closes a group or a call.
     void skip_close() {
-        if (peek().kind != TokenKind::close) {
-            if (peek().kind == TokenKind::end)
-                fail_at(Code::missing_close_parenthesis, peek().column);
-            fail_unexpected(peek());
+        const Token& token = peek();
+        if (token.kind != TokenKind::close) {
+            if (token.kind == TokenKind::end)
+                fail_at(Code::missing_close_parenthesis, token.column);
+            fail_unexpected(token);
         }
         skip();
     }
@@ -225,8 +230,8 @@ class Parser {
     ExpressionValue terms_side_by_side() {
         const int column = peek().column;
         InPlaceVector<Term, 4> terms;
-        while (peek().kind == TokenKind::term) {
-            terms.push_back(peek().term);
+        for (const Token* token = &peek(); token->kind == TokenKind::term; token = &peek()) {
+            terms.push_back(token->term);
             skip();
         }
         return literal(terms.span(), ops_.dimension(), column);

@@ -128,36 +128,39 @@ std::optional<double> read_magnitude(std::string_view text) {
     return magnitude_value(text);
 }
 
-bool read_short_term(std::string_view text, Term& term) {
+size_t short_term_length(std::string_view text, Term& term) {
     const auto decimal = short_decimal_at_start(text);
     if (!decimal)
-        return false;
-    const char* rest = text.data() + decimal->length;
+        return 0;
+    size_t length = decimal->length;
     int component = 0;
-    switch (text.size() - decimal->length) {
-        case 0:
-            term.kind = Term::Kind::counter;
-            term.magnitude = decimal->value;
-            term.sign = Sign::up;
-            term.component = 0;
-            return true;
-        case 1:
-            break;
-        case 2:
-            if (rest[0] < 'i' || rest[0] > 'k')
-                return false;
-            component = rest[0] - 'i' + 1;
-            ++rest;
-            break;
-        default:
-            return false;
+    const auto is_sign = [&](size_t at) {
+        return at < text.size() && (text[at] == '^' || text[at] == 'v');
+    };
+    if (length < text.size() && text[length] >= 'i' && text[length] <= 'k' && is_sign(length + 1)) {
+        component = text[length] - 'i' + 1;
+        ++length;
     }
-    if (*rest != '^' && *rest != 'v')
-        return false;
+    if (!is_sign(length)) {
+        term.kind = Term::Kind::counter;
+        term.magnitude = decimal->value;
+        term.sign = Sign::up;
+        term.component = 0;
+        return length;
+    }
     term.kind = Term::Kind::value;
     term.magnitude = decimal->value;
-    term.sign = *rest == '^' ? Sign::up : Sign::down;
+    term.sign = text[length] == '^' ? Sign::up : Sign::down;
     term.component = component;
+    return length + 1;
+}
+
+bool read_short_term(std::string_view text, Term& term) {
+    Term read;
+    const size_t length = short_term_length(text, read);
+    if (length == 0 || length != text.size())
+        return false;
+    term = read;
     return true;
 }
 

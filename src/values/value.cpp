@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 
 #include "math/portable_math.h"
 #include "notation/dimension_tables.h"
@@ -255,13 +256,20 @@ Value Value::from_components(std::span<const double> components) {
 
 Value Value::from_terms(std::span<const Term> terms, int dim) {
     Value v = zero(dim);
+    // While every magnitude is one a reader gives (not negative) and every sum finite, no
+    // magnitude can be out of range; only otherwise are they all looked at.
+    bool in_range = true;
     for (const Term& term : terms) {
         const bool down = !term.is_counter() && term.sign == Sign::down;
         const int component = term.is_counter() ? 0 : term.component;
         if (component >= dim)
             refuse(RefusalCode::letter_beyond_dimension, Field::operand);
-        v.mags_[2 * component + (down ? 1 : 0)] += term.magnitude;
+        double& sum = v.mags_[2 * component + (down ? 1 : 0)];
+        sum += term.magnitude;
+        in_range &= term.magnitude >= 0 && sum <= std::numeric_limits<double>::max();
     }
+    if (in_range)
+        return v;
     for (double m : v.magnitudes()) {
         if (!std::isfinite(m) || m < 0)
             refuse(RefusalCode::out_of_range, Field::operand);
@@ -381,13 +389,19 @@ Value operator*(const Value& a, const Value& b) {
     const std::span<const double> ma = a.magnitudes(), mb = b.magnitudes();
     // Each product lands on the component and sign the table gives. The sums are carried in
     // extended precision, so that cancelling products lose no more than the final rounding.
+    // The places of b that hold something, found once rather than for each of a's.
+    std::array<int, 2 * Value::max_dimension> held;
+    int count = 0;
+    for (int j = 0; j < 2 * dim; ++j) {
+        held[static_cast<size_t>(count)] = j;
+        count += mb[j] != 0;
+    }
     std::array<long double, 4> sums{};
     for (int i = 0; i < 2 * dim; ++i) {
         if (ma[i] == 0)
             continue;
-        for (int j = 0; j < 2 * dim; ++j) {
-            if (mb[j] == 0)
-                continue;
+        for (int n = 0; n < count; ++n) {
+            const int j = held[static_cast<size_t>(n)];
             const int code = table[i][j];
             const long double product = static_cast<long double>(ma[i]) * mb[j];
             sums[code / 2] += code % 2 == 0 ? product : -product;

@@ -39,7 +39,7 @@ endif()
 set(missing "")
 foreach(face "tolmark::calculate(tolmark::Request const&, tolmark::Session&)"
              "tolmark::check_input(std::basic_string_view<char, std::char_traits<char> >, tolmark::LineContext const&)"
-             "tolmark::Value::component(int) const"
+             "tolmark::Value::exact_text[abi:cxx11]() const"
              "tolmark::operator*(tolmark::Value const&, tolmark::Value const&)"
              "typeinfo for tolmark::Refused"
              "tolmark::all_refusal_codes")
