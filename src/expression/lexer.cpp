@@ -31,10 +31,6 @@ bool is_word_char(char c) {
     return word_chars[static_cast<unsigned char>(c)];
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 bool is_name(std::string_view word) {
     if (word.empty() || !is_letter(word[0]))
         return false;
@@ -147,18 +143,24 @@ Token word_token(std::string_view word, int column, int dim) {
     return token;
 }
 
-// The token of each symbol character; `end` for every other character.
-constexpr std::array<TokenKind, 256> symbol_kinds = [] {
-    std::array<TokenKind, 256> table{};
-    table.fill(TokenKind::end);
-    table['+'] = TokenKind::plus;
-    table['-'] = TokenKind::minus;
-    table['*'] = TokenKind::star;
-    table['/'] = TokenKind::slash;
-    table['('] = TokenKind::open;
-    table[')'] = TokenKind::close;
-    table[','] = TokenKind::comma;
-    table['='] = TokenKind::equals;
+// What each character starts: the token of a symbol character, `blank` for a blank, and `end`
+// for every other character (a word, or one outside the language). One look per character
+// tells a blank and a symbol apart.
+constexpr auto blank = static_cast<unsigned char>(TokenKind::failed) + 1;
+constexpr std::array<unsigned char, 256> starts = [] {
+    std::array<unsigned char, 256> table{};
+    const auto kind = [](TokenKind k) { return static_cast<unsigned char>(k); };
+    table.fill(kind(TokenKind::end));
+    table['+'] = kind(TokenKind::plus);
+    table['-'] = kind(TokenKind::minus);
+    table['*'] = kind(TokenKind::star);
+    table['/'] = kind(TokenKind::slash);
+    table['('] = kind(TokenKind::open);
+    table[')'] = kind(TokenKind::close);
+    table[','] = kind(TokenKind::comma);
+    table['='] = kind(TokenKind::equals);
+    table[' '] = blank;
+    table['\t'] = blank;
     return table;
 }();
 
@@ -203,44 +205,53 @@ void Lexer::read_batch() {
     size_t at = at_;
     int terms = terms_;
     bool last = false;  // end or failed
-    while (count < batch_size && !last) {
+    while (count < batch_size) {
         Token& token = batch_.tokens[count++];
-        while (at < text.size() && is_blank(text[at]))
+        unsigned char starting = blank;
+        while (at < text.size() && (starting = starts[static_cast<unsigned char>(text[at])]) == blank)
             ++at;
         token.column = first_column + static_cast<int>(at);
         if (at >= text.size()) {
             token.kind = TokenKind::end;
             token.text = {};
             last = true;
-            continue;
+            break;
         }
-        token.kind = symbol_kinds[static_cast<unsigned char>(text[at])];
+        const char* const start = text.data() + at;
+        token.kind = static_cast<TokenKind>(starting);
         if (token.kind != TokenKind::end) {
-            token.text = text.substr(at++, 1);
+            token.text = {start, 1};
+            ++at;
             continue;
         }
         // A sign goes on with the word only after an exponent's "e" ("2.5e-3i^"), which a
         // short term never ends with.
-        const size_t length =
-            terms < max_statement_terms ? short_term_word(text.substr(at), dim, token.term) : 0;
+        const size_t length = terms < max_statement_terms
+                                  ? short_term_word({start, text.size() - at}, dim, token.term)
+                                  : 0;
         if (length > 0) {
             token.kind = TokenKind::term;
-            token.text = text.substr(at, length);
+            token.text = {start, length};
             ++terms;
             at += length;
             continue;
         }
         at_ = at;
         terms_ = terms;
+        bool failed = false;
         try {
             read_other_word(token);
         } catch (ExpressionFailure& failure) {
             token.kind = TokenKind::failed;
             failure_ = std::move(failure);
-            last = true;
+            failed = true;
         }
         at = at_;
         terms = terms_;
+        if (failed) {
+            last = true;
+            break;
+        }
     }
     at_ = at;
     terms_ = terms;

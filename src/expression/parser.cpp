@@ -57,8 +57,9 @@ class Parser {
     Parser(Lexer& lexer, const ValueOperations& ops, const ExpressionContext& context)
         : lexer_(lexer), ops_(ops), context_(context) {}
 
-    // The whole statement after any "name =": its value, or every root of roots().
-    void statement(bool assigning, StatementResult& result) {
+    // The whole statement after any "name =": its value, or every root of roots(), into
+    // `result`; the value assigned into `assigned_value`.
+    void statement(bool assigning, StatementResult& result, Value& assigned_value) {
         if (is_roots_call()) {
             if (assigning)
                 fail_at(Code::roots_not_alone, peek().column);
@@ -75,27 +76,23 @@ class Parser {
             result.vector = result.roots.front();
             result.value = roots.values.front();
             result.root_values = std::move(roots.values);
-            first_value_ = result.value;
             return;
         }
         ExpressionValue value = expression();
         expect_end();
-        first_value_ = std::move(value.value);
-        if (!assigning) {
-            result.text = ops_.render(first_value_, result.vector);
-            result.value = first_value_;
+        if (assigning) {
+            assigned_value = value.value;
+            return;
         }
+        result.value = value.value;
+        result.text = ops_.render(result.value, result.vector);
     }
-
-    // The exact value of the statement (the first root of roots()).
-    const Value& value() const { return first_value_; }
 
   private:
     Lexer& lexer_;
     const ValueOperations& ops_;
     const ExpressionContext& context_;
     int depth_ = 0;
-    Value first_value_;
 
     const Token& peek() { return lexer_.peek(); }
     const Token& peek(size_t ahead) { return lexer_.peek(ahead); }
@@ -347,11 +344,12 @@ void evaluate_statement(Lexer& lexer, const ValueOperations& ops, ExpressionCont
             lexer.next();
         }
     }
-    parser.statement(!assigned.empty(), result);
+    Value assigned_value;
+    parser.statement(!assigned.empty(), result, assigned_value);
     if (assigned.empty()) {
-        context.ans = parser.value();
+        context.ans = result.value;
     } else {
-        context.variables[assigned] = parser.value();
+        context.variables[assigned] = assigned_value;
         result.assigned = std::move(assigned);
     }
 }

@@ -26,14 +26,20 @@ ExpressionValue computed(Value value) {
     return {std::move(value), std::nullopt};
 }
 
+void set_computed(ExpressionValue& a, const Value& value) {
+    a.value = value;
+    a.number.reset();
+}
+
 }  // namespace
 
+// Values are made in place, where they are kept: a copy of a value just written costs more
+// than most of the arithmetic that made it.
 ExpressionValue literal(std::span<const Term> terms, int dim, int column) {
-    ExpressionValue literal;
-    literal.value = at_column(column, [&] { return Value::from_terms(terms, dim); });
+    std::optional<double> number;
     if (terms.size() == 1 && terms[0].is_counter())
-        literal.number = terms[0].magnitude;
-    return literal;
+        number = terms[0].magnitude;
+    return {at_column(column, [&] { return Value::from_terms(terms, dim); }), number};
 }
 
 void ValueOperations::check_deadline(int column) const {
@@ -43,12 +49,12 @@ void ValueOperations::check_deadline(int column) const {
 }
 
 void ValueOperations::add_to(ExpressionValue& a, const ExpressionValue& b, int column) const {
-    a = computed(at_column(column, [&] { return a.value + b.value; }));
+    set_computed(a, at_column(column, [&] { return a.value + b.value; }));
 }
 
 void ValueOperations::subtract_from(ExpressionValue& a, const ExpressionValue& b,
                                     int column) const {
-    a = computed(at_column(column, [&] { return a.value - b.value; }));
+    set_computed(a, at_column(column, [&] { return a.value - b.value; }));
 }
 
 // A number stays a number, so that "-2 * x" is the Counter -2.
@@ -61,7 +67,7 @@ void ValueOperations::turn_over(ExpressionValue& a) const {
 // A bare number on either side is the Counter.
 void ValueOperations::multiply(ExpressionValue& a, const ExpressionValue& b, int column) const {
     check_deadline(column);
-    a = computed(at_column(column, [&] {
+    set_computed(a, at_column(column, [&] {
         if (a.number)
             return *a.number * b.value;
         if (b.number)
@@ -73,7 +79,7 @@ void ValueOperations::multiply(ExpressionValue& a, const ExpressionValue& b, int
 void ValueOperations::divide(ExpressionValue& operand, const ExpressionValue& divisor,
                              int column) const {
     check_deadline(column);
-    operand = computed(at_column(column, [&] {
+    set_computed(operand, at_column(column, [&] {
         return divisor.number ? operand.value / *divisor.number : operand.value / divisor.value;
     }));
 }

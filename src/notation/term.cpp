@@ -132,16 +132,19 @@ size_t short_term_length(std::string_view text, Term& term) {
     const auto decimal = short_decimal_at_start(text);
     if (!decimal)
         return 0;
+    const auto char_at = [&](size_t at) { return at < text.size() ? text[at] : '\0'; };
     size_t length = decimal->length;
     int component = 0;
-    const auto is_sign = [&](size_t at) {
-        return at < text.size() && (text[at] == '^' || text[at] == 'v');
-    };
-    if (length < text.size() && text[length] >= 'i' && text[length] <= 'k' && is_sign(length + 1)) {
-        component = text[length] - 'i' + 1;
-        ++length;
+    char sign = char_at(length);
+    if (sign >= 'i' && sign <= 'k') {
+        const char after = char_at(length + 1);
+        if (after == '^' || after == 'v') {
+            component = sign - 'i' + 1;
+            sign = after;
+            ++length;
+        }
     }
-    if (!is_sign(length)) {
+    if (sign != '^' && sign != 'v') {
         term.kind = Term::Kind::counter;
         term.magnitude = decimal->value;
         term.sign = Sign::up;
@@ -150,7 +153,7 @@ size_t short_term_length(std::string_view text, Term& term) {
     }
     term.kind = Term::Kind::value;
     term.magnitude = decimal->value;
-    term.sign = text[length] == '^' ? Sign::up : Sign::down;
+    term.sign = sign == '^' ? Sign::up : Sign::down;
     term.component = component;
     return length + 1;
 }

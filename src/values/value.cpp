@@ -388,28 +388,35 @@ Value operator*(const Value& a, const Value& b) {
     const auto& table = tables_for(dim).mult_table;
     const std::span<const double> ma = a.magnitudes(), mb = b.magnitudes();
     // Each product lands on the component and sign the table gives. The sums are carried in
-    // extended precision, so that cancelling products lose no more than the final rounding.
-    // The places of b that hold something, found once rather than for each of a's.
+    // extended precision, so that cancelling products lose no more than the final rounding,
+    // each in a variable of its own: kept in an array, every sum would go out to memory and
+    // back between two products. The places of b that hold something are found once.
     std::array<int, 2 * Value::max_dimension> held;
     int count = 0;
     for (int j = 0; j < 2 * dim; ++j) {
         held[static_cast<size_t>(count)] = j;
         count += mb[j] != 0;
     }
-    std::array<long double, 4> sums{};
+    long double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
     for (int i = 0; i < 2 * dim; ++i) {
         if (ma[i] == 0)
             continue;
         for (int n = 0; n < count; ++n) {
             const int j = held[static_cast<size_t>(n)];
             const int code = table[i][j];
-            const long double product = static_cast<long double>(ma[i]) * mb[j];
-            sums[code / 2] += code % 2 == 0 ? product : -product;
+            long double product = static_cast<long double>(ma[i]) * mb[j];
+            if (code % 2 != 0)
+                product = -product;
+            switch (code / 2) {
+                case 0: s0 += product; break;
+                case 1: s1 += product; break;
+                case 2: s2 += product; break;
+                default: s3 += product; break;
+            }
         }
     }
-    std::array<double, 4> components{};
-    for (int c = 0; c < dim; ++c)
-        components[c] = static_cast<double>(sums[c]);
+    std::array<double, 4> components{static_cast<double>(s0), static_cast<double>(s1),
+                                      static_cast<double>(s2), static_cast<double>(s3)};
     return summed_result({components.data(), size_t(dim)});
 }
 
