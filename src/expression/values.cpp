@@ -33,13 +33,14 @@ void set_computed(ExpressionValue& a, const Value& value) {
 
 }  // namespace
 
-// Values are made in place, where they are kept: a copy of a value just written costs more
-// than most of the arithmetic that made it.
+// Values are made in place, where they are kept, field by field: a copy of a value just
+// written waits for the writes it reads.
 ExpressionValue literal(std::span<const Term> terms, int dim, int column) {
-    std::optional<double> number;
+    ExpressionValue literal{at_column(column, [&] { return Value::from_terms(terms, dim); }),
+                            std::nullopt};
     if (terms.size() == 1 && terms[0].is_counter())
-        number = terms[0].magnitude;
-    return {at_column(column, [&] { return Value::from_terms(terms, dim); }), number};
+        literal.number = terms[0].magnitude;
+    return literal;
 }
 
 void ValueOperations::check_deadline(int column) const {
