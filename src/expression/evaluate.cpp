@@ -8,7 +8,11 @@ namespace tolmark {
 namespace {
 
 bool is_blank_text(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
+    for (char c : text) {
+        if (c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
 }
 
 // One statement of a line, starting at byte `offset` of the line, into `result`.

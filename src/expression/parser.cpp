@@ -331,17 +331,17 @@ class Parser {
 void evaluate_statement(Lexer& lexer, const ValueOperations& ops, ExpressionContext& context,
                         StatementResult& result) {
     Parser parser(lexer, ops, context);
-    std::string assigned;
+    std::string_view assigned;  // the name of "name = ...", in the statement's text
     if (lexer.peek(1).kind == TokenKind::equals) {
-        const Token target = lexer.peek();
+        const Token& target = lexer.peek();
         if (target.kind == TokenKind::term)
             fail_at(Code::name_reads_as_term, target.column, target.text);
         if (target.kind == TokenKind::name) {
             if (is_function_name(target.text) || target.text == "ans")
                 fail_at(Code::reserved_name, target.column, target.text);
-            assigned = std::string(target.text);
-            lexer.next();
-            lexer.next();
+            assigned = target.text;
+            lexer.skip();
+            lexer.skip();
         }
     }
     Value assigned_value;
@@ -349,8 +349,8 @@ void evaluate_statement(Lexer& lexer, const ValueOperations& ops, ExpressionCont
     if (assigned.empty()) {
         context.ans = result.value;
     } else {
-        context.variables[assigned] = assigned_value;
-        result.assigned = std::move(assigned);
+        result.assigned = std::string(assigned);
+        context.variables[result.assigned] = assigned_value;
     }
 }
 
