@@ -26,6 +26,7 @@ ExpressionValue computed(Value value) {
     return {std::move(value), std::nullopt};
 }
 
+// A result into the value it replaces, with no value in between.
 void set_computed(ExpressionValue& a, const Value& value) {
     a.value = value;
     a.number.reset();
