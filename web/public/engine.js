@@ -56,16 +56,35 @@ let loading = null;
 const waiting = new Map();
 let nextId = 0;
 
+// The engine's code, fetched and compiled as it arrives. The static site's page asks for it in
+// its head already (a preload), so that it comes in beside the page's own files.
+async function compileEngine() {
+  const response = await fetch('tolmark-engine.wasm');
+  if (!response.ok) throw new Error(`tolmark-engine.wasm: status ${response.status}`);
+  try {
+    return await WebAssembly.compileStreaming(response.clone());
+  } catch {
+    // A host that does not call it application/wasm: compiled once it has all come.
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+}
+
 function startEngine() {
   if (!site || typeof WebAssembly !== 'object' || typeof Worker !== 'function') return Promise.resolve(null);
+  const compiled = compileEngine();
   return new Promise((resolve) => {
     let worker;
     try {
       worker = new Worker('engine-worker.js', { type: 'module' });
     } catch {
+      compiled.catch(() => {});
       resolve(null);
       return;
     }
+    compiled.then((module) => worker.postMessage({ module }), () => {
+      worker.terminate();
+      resolve(null);
+    });
     worker.onmessage = ({ data }) => {
       if ('ready' in data) {
         engine = data.ready ? worker : null;
