@@ -67,6 +67,8 @@ endforeach()
 # first answer instead, so that it takes none of that answer's bandwidth.
 if(NOT WITH_API)
   string(APPEND preloads "<link rel=\"preload\" href=\"tolmark-engine.wasm\" as=\"fetch\" crossorigin>\n")
+else()
+  string(APPEND preloads "<link rel=\"preload\" href=\"api/v1/operations\" as=\"fetch\" crossorigin>\n")
 endif()
 string(FIND "${marked}" "<script type=\"module\"" first_script)
 if(first_script EQUAL -1)

@@ -36,11 +36,21 @@ export class Unanswered extends Error {
   }
 }
 
-const note = document.getElementById('engine-note');
 let using = serverFirst ? 'server' : 'browser';
 
+// The line under the title. This module runs as soon as it is in, possibly before the page
+// has been read that far.
+function showNote(text) {
+  const note = document.getElementById('engine-note');
+  if (note) {
+    if (note.textContent !== text) note.textContent = text;
+  } else {
+    document.addEventListener('DOMContentLoaded', () => showNote(text), { once: true });
+  }
+}
+
 function say(what) {
-  if (note && note.textContent !== SAID[what]) note.textContent = SAID[what];
+  showNote(SAID[what]);
 }
 
 function use(source) {
@@ -157,7 +167,10 @@ function keepForOffline() {
   takeOverWhenLoaded();
   if (kept || !site || !('serviceWorker' in navigator)) return;
   kept = true;
-  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {
+  // And only once the engine is in (or could not load): the worker's fetches take the
+  // browser's few connections to the host, which the engine's code and the page's requests to
+  // a server would otherwise wait for.
+  loadEngine().then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })).catch(() => {
     // Without the worker the page still works while it can be reached.
   });
 }
@@ -217,7 +230,7 @@ export async function ask(route, request) {
 if (serverFirst) {
   say('server');
 } else {
-  if (note) note.textContent = 'Loading the calculator into this browser…';
+  showNote('Loading the calculator into this browser…');
   loadEngine();
 }
 
