@@ -66,7 +66,7 @@ endforeach()
 # files, for the page to fetch (web/public/engine.js). Beside a server it waits for the page's
 # first answer instead, so that it takes none of that answer's bandwidth.
 if(NOT WITH_API)
-  string(APPEND preloads "<link rel=\"preload\" href=\"tolmark-engine.wasm\" as=\"fetch\" crossorigin>\n")
+  string(APPEND preloads "<link rel=\"preload\" href=\"tolmark-engine.wasm\" as=\"fetch\" crossorigin fetchpriority=\"low\">\n")
 else()
   string(APPEND preloads "<link rel=\"preload\" href=\"api/v1/operations\" as=\"fetch\" crossorigin>\n")
 endif()
