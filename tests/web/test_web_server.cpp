@@ -245,7 +245,10 @@ TEST_F(WebServerTest, ServesCompressedCopiesToClientsThatTakeGzip) {
         EXPECT_FALSE(engine->gzipped.empty()) << "the engine, the largest file, is compressed";
     for (const RawAsset& raw : raw_web_assets()) {
         const std::string plain(reinterpret_cast<const char*>(raw.bytes), raw.size);
-        const std::string gzipped(reinterpret_cast<const char*>(raw.gzip_bytes), raw.gzip_size);
+        const std::string gzipped =
+            raw.gzip_bytes == nullptr
+                ? ""
+                : std::string(reinterpret_cast<const char*>(raw.gzip_bytes), raw.gzip_size);
         for (const Case& c : cases) {
             const std::string header =
                 c.accept_encoding.empty() ? "" : "Accept-Encoding: " + c.accept_encoding + "\r\n";

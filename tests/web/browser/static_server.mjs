@@ -19,7 +19,7 @@ const TYPES = {
 };
 
 // Whether an Accept-Encoding header allows gzip: named, or by *, without q=0.
-export function acceptsGzip(header) {
+function acceptsGzip(header) {
   let star = false;
   for (const part of (header || '').split(',')) {
     const [name, ...parameters] = part.trim().toLowerCase().split(';').map((text) => text.trim());
