@@ -1,10 +1,10 @@
 # Writes the static site into SITE_DIR: the files of PAGE_DIR, the engine (ENGINE_JS and the
 # .wasm beside it), and the service worker WORKER with the site's version and file list. With
 # WITH_API=ON the page is also told that a server answers the API beside it (the web edition
-# serves the site so). The page names every module it imports, and the static site its engine,
-# so that a browser asks for all of them at once rather than level by level; and each file that
-# gzip makes smaller gets a compressed copy beside it (NAME.gz), for hosts that serve those as
-# they are (nginx's gzip_static, the web edition).
+# serves the site so). The page names every module it imports (and, beside a server, its first
+# request), so that a browser asks for all of them at once rather than level by level; and
+# each file that gzip makes smaller gets a compressed copy beside it (NAME.gz), for hosts that
+# serve those as they are (nginx's gzip_static, the web edition).
 # Usage: cmake -DPAGE_DIR=... -DENGINE_JS=... -DWORKER=... -DSITE_DIR=... [-DWITH_API=ON]
 #        -P site_files.cmake
 cmake_minimum_required(VERSION 3.25)  # for if(IN_LIST) in script mode
@@ -62,12 +62,8 @@ set(preloads "")
 foreach(module ${imported})
   string(APPEND preloads "<link rel=\"modulepreload\" href=\"${module}\">\n")
 endforeach()
-# Without a server the first answer waits for the engine: its code comes in beside the page's
-# files, for the page to fetch (web/public/engine.js). Beside a server it waits for the page's
-# first answer instead, so that it takes none of that answer's bandwidth.
-if(NOT WITH_API)
-  string(APPEND preloads "<link rel=\"preload\" href=\"tolmark-engine.wasm\" as=\"fetch\" crossorigin fetchpriority=\"low\">\n")
-else()
+# Beside a server, the page's first request asks it for the operations: that too starts at once.
+if(WITH_API)
   string(APPEND preloads "<link rel=\"preload\" href=\"api/v1/operations\" as=\"fetch\" crossorigin>\n")
 endif()
 string(FIND "${marked}" "<script type=\"module\"" first_script)

@@ -66,8 +66,8 @@ let loading = null;
 const waiting = new Map();
 let nextId = 0;
 
-// The engine's code, fetched and compiled as it arrives. The static site's page asks for it in
-// its head already (a preload), so that it comes in beside the page's own files.
+// The engine's code, fetched and compiled as it arrives, here rather than in the worker, so
+// that it is on its way while the worker starts.
 async function compileEngine() {
   const response = await fetch('tolmark-engine.wasm');
   if (!response.ok) throw new Error(`tolmark-engine.wasm: status ${response.status}`);
@@ -112,6 +112,14 @@ function startEngine() {
       resolve(null);
     };
   });
+}
+
+// The engine's code is by far the largest download: the static site starts it once the page
+// has been painted, so that it takes no bandwidth from the page's first view. A hidden page
+// paints nothing and starts it at once.
+function afterFirstPaint(then) {
+  if (document.visibilityState !== 'visible') then();
+  else requestAnimationFrame(() => setTimeout(then));
 }
 
 function loadEngine() {
@@ -225,13 +233,13 @@ export async function ask(route, request) {
   return { response: { ok: status >= 200 && status < 300, status }, body };
 }
 
-// The static site loads its engine at once; beside a server, the server answers until the
-// engine has loaded.
+// The static site loads its engine once the page has been painted; beside a server, the
+// server answers until the engine has loaded.
 if (serverFirst) {
   say('server');
 } else {
   showNote('Loading the calculator into this browser…');
-  loadEngine();
+  afterFirstPaint(loadEngine);
 }
 
 window.tolmark = {
