@@ -241,8 +241,9 @@ TEST_F(WebServerTest, ServesCompressedCopiesToClientsThatTakeGzip) {
         {"identity", false},
     };
     const std::optional<WebAsset> engine = find_web_asset("/tolmark-engine.wasm");
-    if (engine)
+    if (engine) {
         EXPECT_FALSE(engine->gzipped.empty()) << "the engine, the largest file, is compressed";
+    }
     for (const RawAsset& raw : raw_web_assets()) {
         const std::string plain(reinterpret_cast<const char*>(raw.bytes), raw.size);
         const std::string gzipped =
