@@ -115,11 +115,22 @@ function startEngine() {
 }
 
 // The engine's code is by far the largest download: the static site starts it once the page
-// has been painted, so that it takes no bandwidth from the page's first view. A hidden page
-// paints nothing and starts it at once.
+// has shown its first content, so that it takes no bandwidth from the page's first view. A
+// hidden page paints nothing and starts it at once; a browser that does not tell when it
+// painted, after the next frame.
 function afterFirstPaint(then) {
-  if (document.visibilityState !== 'visible') then();
-  else requestAnimationFrame(() => setTimeout(then));
+  if (document.visibilityState !== 'visible') {
+    then();
+  } else if ((PerformanceObserver.supportedEntryTypes || []).includes('paint')) {
+    const observer = new PerformanceObserver((list) => {
+      if (!list.getEntries().some((entry) => entry.name === 'first-contentful-paint')) return;
+      observer.disconnect();
+      then();
+    });
+    observer.observe({ type: 'paint', buffered: true });
+  } else {
+    requestAnimationFrame(() => setTimeout(then));
+  }
 }
 
 function loadEngine() {
