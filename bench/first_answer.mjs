@@ -34,7 +34,9 @@ try {
 
 // In the page before its own scripts: as soon as an operation is chosen (the page is ready), a product
 // of two R2 values is asked for, as a person would (fields filled, Compute); the time the
-// Result first shows text is kept, in milliseconds from the start of navigation.
+// Result first shows text is kept, in milliseconds from the start of navigation, and told
+// through a binding of the DevTools protocol (tolmarkAnswered): waiting by polling the page
+// would put Playwright's own scripts on the page's slowed thread while it loads.
 function calculateAtOnce() {
   const marks = {};
   window.firstAnswer = marks;
@@ -54,6 +56,7 @@ function calculateAtOnce() {
       marks.answered = performance.now();
       marks.result = result.textContent;
       marks.source = document.getElementById('engine-note').textContent;
+      window.tolmarkAnswered('');
     }
   };
   new MutationObserver(() => {
@@ -62,11 +65,31 @@ function calculateAtOnce() {
   }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
 }
 
+// Throttles the page; the session returned reports the page's first answer.
 async function throttle(page) {
   const session = await page.context().newCDPSession(page);
   await session.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
   await session.send('Network.enable');
   await session.send('Network.emulateNetworkConditions', NETWORK);
+  await session.send('Runtime.enable');
+  await session.send('Runtime.addBinding', { name: 'tolmarkAnswered' });
+  return session;
+}
+
+function answerReported(session) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      session.off('Runtime.bindingCalled', called);
+      reject(new Error(`no first answer within ${TIMEOUT_MS} ms`));
+    }, TIMEOUT_MS);
+    function called({ name }) {
+      if (name !== 'tolmarkAnswered') return;
+      clearTimeout(timer);
+      session.off('Runtime.bindingCalled', called);
+      resolve();
+    }
+    session.on('Runtime.bindingCalled', called);
+  });
 }
 
 // When the engine's worker had its files, in milliseconds from the page's start of navigation.
@@ -84,9 +107,10 @@ async function workerFiles(page) {
 }
 
 // One visit: the first answer's time, and when the page's files arrived.
-async function visit(page, base) {
+async function visit(page, session, base) {
+  const answered = answerReported(session);
   await page.goto(base, { waitUntil: 'commit' });
-  await page.waitForFunction(() => window.firstAnswer && window.firstAnswer.answered, null, { timeout: TIMEOUT_MS });
+  await answered;
   const run = await page.evaluate(() => {
     const files = performance.getEntriesByType('resource').map((entry) => ({
       name: entry.name.replace(/^.*\//, ''),
@@ -113,12 +137,12 @@ async function measure(browser, label, base) {
     const context = await browser.browser.newContext();
     await context.addInitScript(calculateAtOnce);
     const page = await context.newPage();
-    await throttle(page);
-    const first = await visit(page, base);
+    const session = await throttle(page);
+    const first = await visit(page, session, base);
     describe(`${label}, run ${n}, first visit`, first);
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: TIMEOUT_MS });
-    const again = await visit(page, base);
+    const again = await visit(page, session, base);
     describe(`${label}, run ${n}, visit again`, again);
     figures.first.push(first.answered);
     figures.again.push(again.answered);

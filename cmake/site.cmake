@@ -19,20 +19,25 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in
                ${CMAKE_BINARY_DIR}/include/tolmark/version.h @ONLY)
 target_include_directories(tolmark_notation PUBLIC $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/include>)
 
-# The engine refuses by throwing: Emscripten's exceptions must be on in every object.
+# A static site's first answer waits for the engine to download, so it is built for size: -Oz,
+# and -flto, which drops across the layers what no route reaches. The engine refuses by
+# throwing: exceptions are on in every object, as WebAssembly's own (no JavaScript glue around
+# each call that may throw, which Emscripten's other kind needs).
+set(site_flags -Oz -flto -fwasm-exceptions)
 foreach(layer tolmark_math tolmark_notation tolmark_engine_objects tolmark_api_objects)
-  target_compile_options(${layer} PRIVATE -fexceptions)
+  target_compile_options(${layer} PRIVATE ${site_flags})
 endforeach()
 
 add_executable(tolmark-engine ${CMAKE_SOURCE_DIR}/web/wasm/site_engine.cpp)
-target_compile_options(tolmark-engine PRIVATE -fexceptions)
+target_compile_options(tolmark-engine PRIVATE ${site_flags})
 # Objects of an object library reach only what links it directly: every layer is named.
 target_link_libraries(tolmark-engine PRIVATE tolmark_api_objects tolmark_engine_objects
                                              tolmark_notation tolmark_math)
 # An ES module whose default export instantiates the engine, in the page's worker
-# (web/public/engine-worker.js); it looks for its .wasm beside itself. The heap grows as long texts need.
+# (web/public/engine-worker.js), from the module the page compiled. The heap grows as long
+# texts need.
 target_link_options(tolmark-engine PRIVATE
-  -fexceptions -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_ES6=1
+  ${site_flags} -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_ES6=1
   -sEXPORT_NAME=createTolmarkEngine -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
   "-sEXPORTED_FUNCTIONS=_tolmark_calculate,_tolmark_evaluate,_tolmark_operations,_tolmark_status,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")

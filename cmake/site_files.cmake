@@ -1,9 +1,13 @@
 # Writes the static site into SITE_DIR: the files of PAGE_DIR, the engine (ENGINE_JS and the
 # .wasm beside it), and the service worker WORKER with the site's version and file list. With
 # WITH_API=ON the page is also told that a server answers the API beside it (the web edition
-# serves the site so).
+# serves the site so). The page names every module it imports (and, beside a server, its first
+# request), so that a browser asks for all of them at once rather than level by level; and
+# each file that gzip makes smaller gets a compressed copy beside it (NAME.gz), for hosts that
+# serve those as they are (nginx's gzip_static, the web edition).
 # Usage: cmake -DPAGE_DIR=... -DENGINE_JS=... -DWORKER=... -DSITE_DIR=... [-DWITH_API=ON]
 #        -P site_files.cmake
+cmake_minimum_required(VERSION 3.25)  # for if(IN_LIST) in script mode
 file(REMOVE_RECURSE "${SITE_DIR}")
 file(MAKE_DIRECTORY "${SITE_DIR}")
 file(COPY "${PAGE_DIR}/" DESTINATION "${SITE_DIR}")
@@ -30,7 +34,45 @@ string(REPLACE "<html lang=\"en\">" "<html lang=\"en\" ${mark}>" marked "${page}
 if(marked STREQUAL page)
   message(FATAL_ERROR "index.html has no <html lang=\"en\"> to mark as the site")
 endif()
-file(WRITE "${SITE_DIR}/index.html" "${marked}")
+
+# The modules the page's scripts import, followed from each <script type="module">, as
+# <link rel="modulepreload"> in front of the first of them.
+string(REGEX MATCHALL "<script type=\"module\" src=\"[^\"]+\"" scripts "${marked}")
+set(roots "")
+foreach(script ${scripts})
+  string(REGEX REPLACE ".* src=\"([^\"]+)\"" "\\1" script "${script}")
+  list(APPEND roots "${script}")
+endforeach()
+set(pending ${roots})
+set(imported "")
+while(pending)
+  list(POP_FRONT pending module)
+  file(READ "${SITE_DIR}/${module}" code)
+  string(REGEX MATCHALL "(from|import) '\\./[^']+'" imports "${code}")
+  foreach(import ${imports})
+    string(REGEX REPLACE ".*'\\./([^']+)'" "\\1" import "${import}")
+    if(NOT import IN_LIST roots AND NOT import IN_LIST imported)
+      list(APPEND imported "${import}")
+      list(APPEND pending "${import}")
+    endif()
+  endforeach()
+endwhile()
+list(SORT imported)
+set(preloads "")
+foreach(module ${imported})
+  string(APPEND preloads "<link rel=\"modulepreload\" href=\"${module}\">\n")
+endforeach()
+# Beside a server, the page's first request asks it for the operations: that too starts at once.
+if(WITH_API)
+  string(APPEND preloads "<link rel=\"preload\" href=\"api/v1/operations\" as=\"fetch\" crossorigin>\n")
+endif()
+string(FIND "${marked}" "<script type=\"module\"" first_script)
+if(first_script EQUAL -1)
+  message(FATAL_ERROR "index.html has no <script type=\"module\">")
+endif()
+string(SUBSTRING "${marked}" 0 ${first_script} head)
+string(SUBSTRING "${marked}" ${first_script} -1 rest)
+file(WRITE "${SITE_DIR}/index.html" "${head}${preloads}${rest}")
 
 set(list "  './',\n")  # the page, under its folder's address
 foreach(name ${files})
@@ -40,3 +82,17 @@ file(READ "${WORKER}" worker)
 string(REPLACE "@SITE_VERSION@" "${version}" worker "${worker}")
 string(REPLACE "  '@SITE_FILES@',\n" "${list}" worker "${worker}")
 file(WRITE "${SITE_DIR}/sw.js" "${worker}")
+
+# Compressed copies, written last so that they hold the files as served. gzip -n leaves out the
+# name and time, so that the same site gives the same bytes.
+find_program(GZIP gzip REQUIRED)
+file(GLOB_RECURSE served RELATIVE "${SITE_DIR}" "${SITE_DIR}/*")
+foreach(name ${served})
+  execute_process(COMMAND "${GZIP}" -9 -n -c "${SITE_DIR}/${name}" OUTPUT_FILE "${SITE_DIR}/${name}.gz"
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(SIZE "${SITE_DIR}/${name}" size)
+  file(SIZE "${SITE_DIR}/${name}.gz" compressed_size)
+  if(NOT compressed_size LESS size)
+    file(REMOVE "${SITE_DIR}/${name}.gz")
+  endif()
+endforeach()

@@ -33,7 +33,9 @@ const std::unordered_map<std::string_view, WebAsset>& asset_table() {
         for (const RawAsset& raw : raw_web_assets()) {
             const std::string_view path(raw.path);
             const std::string_view body(reinterpret_cast<const char*>(raw.bytes), raw.size);
-            assets->emplace(path, WebAsset{path, content_type_for(path), body});
+            const std::string_view gzipped(reinterpret_cast<const char*>(raw.gzip_bytes),
+                                           raw.gzip_size);
+            assets->emplace(path, WebAsset{path, content_type_for(path), body, gzipped});
         }
         return assets;
     }();

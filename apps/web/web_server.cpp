@@ -268,20 +268,32 @@ bool quality_is_zero(std::string_view parameters) {
     return false;
 }
 
+// Whether a header's list of names with qualities ("text/html;q=0.5, */*", "gzip, br") names
+// `name`, and if so whether it accepts it (any quality but zero); std::nullopt when unnamed.
+std::optional<bool> list_accepts(const char* header, std::string_view name) {
+    std::string_view rest = header == nullptr ? "" : header;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
+        const std::size_t semicolon = item.find(';');
+        if (equal_ignoring_case(trimmed(item.substr(0, semicolon)), name))
+            return semicolon == std::string_view::npos ||
+                   !quality_is_zero(item.substr(semicolon + 1));
+    }
+    return std::nullopt;
+}
+
 // Whether the Accept header names text/html: a browser asking for a page, which a person
 // reads better as a page than as raw JSON. */* alone (curl, scripts) keeps JSON.
 bool accepts_html(const char* accept) {
-    std::string_view rest = accept == nullptr ? "" : accept;
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view range = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
-        const std::size_t semicolon = range.find(';');
-        if (equal_ignoring_case(trimmed(range.substr(0, semicolon)), "text/html"))
-            return semicolon == std::string_view::npos ||
-                   !quality_is_zero(range.substr(semicolon + 1));
-    }
-    return false;
+    return list_accepts(accept, "text/html").value_or(false);
+}
+
+// Whether the Accept-Encoding header allows gzip, by name or by "*".
+bool accepts_gzip(const char* accept_encoding) {
+    return list_accepts(accept_encoding, "gzip")
+        .value_or(list_accepts(accept_encoding, "*").value_or(false));
 }
 
 // The 404 a browser gets for a page that does not exist; it names no part of the request.
@@ -518,7 +530,17 @@ MHD_Result WebServer::Impl::route(RequestContext& request) {
         return respond_error(request, MHD_HTTP_METHOD_NOT_ALLOWED,
                              "method " + loggable(method) + " not allowed; use GET",
                              {{MHD_HTTP_HEADER_ALLOW, "GET, HEAD"}});
-    return respond(request, MHD_HTTP_OK, asset->content_type, asset->body, true);
+    if (asset->gzipped.empty())
+        return respond(request, MHD_HTTP_OK, asset->content_type, asset->body, true);
+    // A file compressed at build time goes as it is to clients that take gzip; caches keep
+    // the two apart by the client's header.
+    const bool gzip = accepts_gzip(MHD_lookup_connection_value(
+        request.connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_ACCEPT_ENCODING));
+    std::vector<Header> headers{{MHD_HTTP_HEADER_VARY, "Accept-Encoding"}};
+    if (gzip)
+        headers.push_back({MHD_HTTP_HEADER_CONTENT_ENCODING, "gzip"});
+    return respond(request, MHD_HTTP_OK, asset->content_type, gzip ? asset->gzipped : asset->body,
+                   true, headers);
 }
 
 MHD_Result WebServer::Impl::handle(MHD_Connection* connection, const char* url, const char* method,

@@ -218,6 +218,59 @@ TEST_F(WebServerTest, ServesTheEngineWhenTheSiteWasBuilt) {
     EXPECT_NE(page.body.find("data-site=\""), std::string::npos);
 }
 
+// A file the build compressed goes compressed to a client that takes gzip, by name or by "*"
+// and not refused with q=0, as it is to any other, with the same type; caches are told that
+// the answer depends on the header. A file without a compressed copy goes as it is.
+TEST_F(WebServerTest, ServesCompressedCopiesToClientsThatTakeGzip) {
+    struct Case {
+        std::string accept_encoding;  // empty: no header
+        bool gzip;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"gzip", true},
+        {"gzip, deflate, br, zstd", true},
+        {"deflate, GZIP;q=0.5", true},
+        {"br, *", true},
+        {"gzip;q=0", false},
+        {"gzip; q=0.000, deflate", false},
+        {"gzip;q=0, *", false},
+        {"*;q=0", false},
+        {"br, zstd", false},
+        {"gzipx, x-gzip", false},
+        {"identity", false},
+    };
+    const std::optional<WebAsset> engine = find_web_asset("/tolmark-engine.wasm");
+    if (engine) {
+        EXPECT_FALSE(engine->gzipped.empty()) << "the engine, the largest file, is compressed";
+    }
+    for (const RawAsset& raw : raw_web_assets()) {
+        const std::string plain(reinterpret_cast<const char*>(raw.bytes), raw.size);
+        const std::string gzipped =
+            raw.gzip_bytes == nullptr
+                ? ""
+                : std::string(reinterpret_cast<const char*>(raw.gzip_bytes), raw.gzip_size);
+        for (const Case& c : cases) {
+            const std::string header =
+                c.accept_encoding.empty() ? "" : "Accept-Encoding: " + c.accept_encoding + "\r\n";
+            const HttpResponse response = http_request(port_, "GET", raw.path, "", header);
+            ASSERT_EQ(response.status, 200) << raw.path;
+            EXPECT_EQ(response.header("content-type"), content_type_for(raw.path));
+            const bool compressed = c.gzip && !gzipped.empty();
+            EXPECT_EQ(response.body, compressed ? gzipped : plain)
+                << raw.path << " " << c.accept_encoding;
+            EXPECT_EQ(response.header("content-encoding"), compressed ? "gzip" : "")
+                << raw.path << " " << c.accept_encoding;
+            EXPECT_EQ(response.header("vary"), gzipped.empty() ? "" : "Accept-Encoding")
+                << raw.path;
+        }
+        if (!gzipped.empty()) {
+            EXPECT_LT(gzipped.size(), plain.size()) << raw.path;
+            EXPECT_EQ(gzipped.substr(0, 2), "\x1f\x8b") << raw.path << " is gzip";
+        }
+    }
+}
+
 // A browser that asks for a page that does not exist gets a page it can show; the API, and
 // clients that do not ask for HTML, keep the JSON reason.
 TEST_F(WebServerTest, AnswersAnUnknownPageInHtmlOnlyToClientsAskingForIt) {

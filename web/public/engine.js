@@ -36,11 +36,21 @@ export class Unanswered extends Error {
   }
 }
 
-const note = document.getElementById('engine-note');
 let using = serverFirst ? 'server' : 'browser';
 
+// The line under the title. This module runs as soon as it is in, possibly before the page
+// has been read that far.
+function showNote(text) {
+  const note = document.getElementById('engine-note');
+  if (note) {
+    if (note.textContent !== text) note.textContent = text;
+  } else {
+    document.addEventListener('DOMContentLoaded', () => showNote(text), { once: true });
+  }
+}
+
 function say(what) {
-  if (note && note.textContent !== SAID[what]) note.textContent = SAID[what];
+  showNote(SAID[what]);
 }
 
 function use(source) {
@@ -56,16 +66,35 @@ let loading = null;
 const waiting = new Map();
 let nextId = 0;
 
+// The engine's code, fetched and compiled as it arrives, here rather than in the worker, so
+// that it is on its way while the worker starts.
+async function compileEngine() {
+  const response = await fetch('tolmark-engine.wasm');
+  if (!response.ok) throw new Error(`tolmark-engine.wasm: status ${response.status}`);
+  try {
+    return await WebAssembly.compileStreaming(response.clone());
+  } catch {
+    // A host that does not call it application/wasm: compiled once it has all come.
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+}
+
 function startEngine() {
   if (!site || typeof WebAssembly !== 'object' || typeof Worker !== 'function') return Promise.resolve(null);
+  const compiled = compileEngine();
   return new Promise((resolve) => {
     let worker;
     try {
       worker = new Worker('engine-worker.js', { type: 'module' });
     } catch {
+      compiled.catch(() => {});
       resolve(null);
       return;
     }
+    compiled.then((module) => worker.postMessage({ module }), () => {
+      worker.terminate();
+      resolve(null);
+    });
     worker.onmessage = ({ data }) => {
       if ('ready' in data) {
         engine = data.ready ? worker : null;
@@ -83,6 +112,25 @@ function startEngine() {
       resolve(null);
     };
   });
+}
+
+// The engine's code is by far the largest download: the static site starts it once the page
+// has shown its first content, so that it takes no bandwidth from the page's first view. A
+// hidden page paints nothing and starts it at once; a browser that does not tell when it
+// painted, after the next frame.
+function afterFirstPaint(then) {
+  if (document.visibilityState !== 'visible') {
+    then();
+  } else if ((PerformanceObserver.supportedEntryTypes || []).includes('paint')) {
+    const observer = new PerformanceObserver((list) => {
+      if (!list.getEntries().some((entry) => entry.name === 'first-contentful-paint')) return;
+      observer.disconnect();
+      then();
+    });
+    observer.observe({ type: 'paint', buffered: true });
+  } else {
+    requestAnimationFrame(() => setTimeout(then));
+  }
 }
 
 function loadEngine() {
@@ -138,7 +186,10 @@ function keepForOffline() {
   takeOverWhenLoaded();
   if (kept || !site || !('serviceWorker' in navigator)) return;
   kept = true;
-  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {
+  // And only once the engine is in (or could not load): the worker's fetches take the
+  // browser's few connections to the host, which the engine's code and the page's requests to
+  // a server would otherwise wait for.
+  loadEngine().then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })).catch(() => {
     // Without the worker the page still works while it can be reached.
   });
 }
@@ -193,13 +244,13 @@ export async function ask(route, request) {
   return { response: { ok: status >= 200 && status < 300, status }, body };
 }
 
-// The static site loads its engine at once; beside a server, the server answers until the
-// engine has loaded.
+// The static site loads its engine once the page has been painted; beside a server, the
+// server answers until the engine has loaded.
 if (serverFirst) {
   say('server');
 } else {
-  if (note) note.textContent = 'Loading the calculator into this browser…';
-  loadEngine();
+  showNote('Loading the calculator into this browser…');
+  afterFirstPaint(loadEngine);
 }
 
 window.tolmark = {

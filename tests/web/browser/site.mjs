@@ -188,6 +188,11 @@ test('the page says that it computes in the browser, and never asks for the API'
   await page.getByRole('button', { name: '*', exact: true }).waitFor();
   assert.match(await page.locator('#engine-note').textContent(), /in this browser/);
   assert.deepEqual(site.asked.filter((line) => line.includes('/api/')), []);
+  // The server sent the engine's compressed copy, which the browser took as the engine.
+  const [engine] = await page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((entry) => entry.name.endsWith('/tolmark-engine.wasm'))
+    .map((entry) => ({ sent: entry.encodedBodySize, taken: entry.decodedBodySize })));
+  assert.ok(engine && engine.sent > 0 && engine.sent < engine.taken / 2, JSON.stringify(engine));
   assert.deepEqual(problems, []);
 });
 
@@ -244,7 +249,8 @@ test('a page visited once opens and computes offline: a product and a cube root 
   const visitor = await offline.newPage();
   const errors = [];
   visitor.on('pageerror', (error) => errors.push(error.message));
-  const own = await serveFolder(siteFolder);
+  // From a host that compresses nothing, as many do: the plain files alone.
+  const own = await serveFolder(siteFolder, [], { compressed: false });
   await visitor.goto(own.base);
   await visitor.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   // The worker has the site once it controls the page.

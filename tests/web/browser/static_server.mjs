@@ -1,6 +1,9 @@
 // A plain static file server of a folder on 127.0.0.1, as any host would be: the files as they
-// are, uncompressed, with their types. Requests are counted, so that a test can tell that the
-// API was never asked. Files named in `missing` are not served.
+// are, with their types, and where the folder holds a file compressed beside it (NAME.gz) and
+// the client accepts gzip, that copy with Content-Encoding: gzip, as nginx's gzip_static
+// serves it (`compressed: false` serves every file as it is, as a host that compresses
+// nothing). Requests are counted, so that a test can tell that the API was never asked. Files
+// named in `missing` are not served.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -15,7 +18,27 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-export function serveFolder(folder, missing = []) {
+// Whether an Accept-Encoding header allows gzip: named, or by *, without q=0.
+function acceptsGzip(header) {
+  let star = false;
+  for (const part of (header || '').split(',')) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(';').map((text) => text.trim());
+    const refused = parameters.some((parameter) => /^q=0(\.0*)?$/.test(parameter));
+    if (name === 'gzip') return !refused;
+    if (name === '*') star = !refused;
+  }
+  return star;
+}
+
+async function isFile(path) {
+  try {
+    return (await stat(path)).isFile();
+  } catch {
+    return false;
+  }
+}
+
+export function serveFolder(folder, missing = [], { compressed = true } = {}) {
   const asked = [];
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -24,8 +47,17 @@ export function serveFolder(folder, missing = []) {
     try {
       if (!file.startsWith(folder + sep) || missing.some((name) => path.endsWith(`/${name}`))) throw new Error('not served');
       if (!(await stat(file)).isFile()) throw new Error('not a file');
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' };
+      let served = file;
+      if (compressed && await isFile(`${file}.gz`)) {
+        headers.Vary = 'Accept-Encoding';
+        if (acceptsGzip(request.headers['accept-encoding'])) {
+          served = `${file}.gz`;
+          headers['Content-Encoding'] = 'gzip';
+        }
+      }
+      const body = await readFile(served);
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
