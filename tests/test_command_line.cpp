@@ -64,8 +64,8 @@ TEST(CommandLine, UsageFitsTheEdition) {
         {{"tolmark-batch", "9.8", Edition::batch, "3", {}},
          {"Usage: tolmark-batch [-h | -V] < REQUEST\n", "11 lines", "R1 to R3",
           "man tolmark-batch\n"}},
-        {{"tolmark-web", "9.8", Edition::web, "3", {}},
-         {"Usage: tolmark-web [-h | -V]\n", "HTTP", "R1 to R3", "/api/v1/openapi.json",
+        {{"tolmark-web", "9.8", Edition::web, "4", {}},
+         {"Usage: tolmark-web [-h | -V]\n", "HTTP", "R1 to R4", "/api/v1/openapi.json",
           "man tolmark-web\n"}},
     };
     for (const Case& c : cases) {

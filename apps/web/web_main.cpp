@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "tolmark/limits.h"
 #include "tolmark/version.h"
 #include "web/web_server.h"
 
@@ -49,7 +50,9 @@ tolmark::OptionTaker store_host(std::string& host) {
 tolmark::ExecutableInfo web_executable(tolmark::WebServerOptions& server, unsigned long& port,
                                        unsigned long& threads) {
     using namespace tolmark;
-    ExecutableInfo executable{"tolmark-web", std::string(version), Edition::web, "3", {}};
+    // The API serves every dimension the limits name for it, R4 included.
+    ExecutableInfo executable{"tolmark-web", std::string(version), Edition::web,
+                              std::to_string(limit(Limit::api_dimension)), {}};
     executable.options = {
         {"--host", 0, "ADDRESS", "IPv4 or IPv6 address, or localhost (default 127.0.0.1)",
          store_host(server.host)},
