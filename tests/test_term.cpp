@@ -79,9 +79,15 @@ TEST(ReadTerm, ShortTermAtTheStartAndItsLength) {
         bool counter;
         double magnitude;
     } cases[] = {
-        {"2i^x", 3, false, 2.0},  {"0.5v", 4, false, 0.5},  {".5^ + 1^", 3, false, 0.5},
-        {"2i", 1, true, 2.0},     {"2.5e-3^", 3, true, 2.5}, {"2I^", 1, true, 2.0},
-        {"7", 1, true, 7.0},      {"", 0, false, 0},         {"^", 0, false, 0},
+        {"2i^x", 3, false, 2.0},
+        {"0.5v", 4, false, 0.5},
+        {".5^ + 1^", 3, false, 0.5},
+        {"2i", 1, true, 2.0},
+        {"2.5e-3^", 3, true, 2.5},
+        {"2I^", 1, true, 2.0},
+        {"7", 1, true, 7.0},
+        {"", 0, false, 0},
+        {"^", 0, false, 0},
         {"1234567890123456^", 0, false, 0},  // more digits than a double keeps exactly
     };
     for (const auto& c : cases) {

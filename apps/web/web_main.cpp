@@ -51,8 +51,8 @@ tolmark::ExecutableInfo web_executable(tolmark::WebServerOptions& server, unsign
                                        unsigned long& threads) {
     using namespace tolmark;
     // The API serves every dimension the limits name for it, R4 included.
-    ExecutableInfo executable{"tolmark-web", std::string(version), Edition::web,
-                              std::to_string(limit(Limit::api_dimension)), {}};
+    const std::string top_dimension = std::to_string(limit(Limit::api_dimension));
+    ExecutableInfo executable{"tolmark-web", std::string(version), Edition::web, top_dimension, {}};
     executable.options = {
         {"--host", 0, "ADDRESS", "IPv4 or IPv6 address, or localhost (default 127.0.0.1)",
          store_host(server.host)},

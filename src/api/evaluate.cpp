@@ -210,14 +210,10 @@ Outcome answer_of(const std::vector<StatementResult>& statements,
 }
 
 Json refused_dimension_answer(const std::string& sent) {
-    return {{"results", Json::array()},
-            {"vectors", Json::array()},
-            {"ans", nullptr},
-            {"variables", Json::object()},
-            {"ans_exact", nullptr},
-            {"variables_exact", Json::object()},
-            {"refused", true},
-            {"refusals", Json::array({dimension_refusal(sent)})}};
+    return {{"results", Json::array()}, {"vectors", Json::array()},
+            {"ans", nullptr},           {"variables", Json::object()},
+            {"ans_exact", nullptr},     {"variables_exact", Json::object()},
+            {"refused", true},          {"refusals", Json::array({dimension_refusal(sent)})}};
 }
 
 }  // namespace

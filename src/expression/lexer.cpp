@@ -143,9 +143,9 @@ Token word_token(std::string_view word, int column, int dim) {
     return token;
 }
 
-// What each character starts: the token of a symbol character, `blank` for a blank, and `end`
-// for every other character (a word, or one outside the language). One look per character
-// tells a blank and a symbol apart.
+// What each character starts: the token of a symbol character, `blank` (one past the last
+// token kind) for a blank, and `end` for every other character (a word, or one outside the
+// language). One look per character tells a blank and a symbol apart.
 constexpr auto blank = static_cast<unsigned char>(TokenKind::failed) + 1;
 constexpr std::array<unsigned char, 256> starts = [] {
     std::array<unsigned char, 256> table{};
@@ -208,7 +208,8 @@ void Lexer::read_batch() {
     while (count < batch_size) {
         Token& token = batch_.tokens[count++];
         unsigned char starting = blank;
-        while (at < text.size() && (starting = starts[static_cast<unsigned char>(text[at])]) == blank)
+        while (at < text.size() &&
+               (starting = starts[static_cast<unsigned char>(text[at])]) == blank)
             ++at;
         token.column = first_column + static_cast<int>(at);
         if (at >= text.size()) {
@@ -238,20 +239,17 @@ void Lexer::read_batch() {
         }
         at_ = at;
         terms_ = terms;
-        bool failed = false;
         try {
             read_other_word(token);
         } catch (ExpressionFailure& failure) {
             token.kind = TokenKind::failed;
             failure_ = std::move(failure);
-            failed = true;
+            last = true;
         }
         at = at_;
         terms = terms_;
-        if (failed) {
-            last = true;
+        if (last)
             break;
-        }
     }
     at_ = at;
     terms_ = terms;

@@ -408,15 +408,23 @@ Value operator*(const Value& a, const Value& b) {
             if (code % 2 != 0)
                 product = -product;
             switch (code / 2) {
-                case 0: s0 += product; break;
-                case 1: s1 += product; break;
-                case 2: s2 += product; break;
-                default: s3 += product; break;
+                case 0:
+                    s0 += product;
+                    break;
+                case 1:
+                    s1 += product;
+                    break;
+                case 2:
+                    s2 += product;
+                    break;
+                default:
+                    s3 += product;
+                    break;
             }
         }
     }
     std::array<double, 4> components{static_cast<double>(s0), static_cast<double>(s1),
-                                      static_cast<double>(s2), static_cast<double>(s3)};
+                                     static_cast<double>(s2), static_cast<double>(s3)};
     return summed_result({components.data(), size_t(dim)});
 }
 

@@ -198,13 +198,13 @@ async function evaluateNow() {
   }
   document.body.setAttribute('aria-busy', 'true');
   const dimension = state.dimension;
-  const request = { expression, dimension, variables: (state.variablesOf || {})[dimension] || {} };
+  const request = { expression, dimension, variables: state.variablesOf[dimension] || {} };
   if (Array.isArray(state.ans) || typeof state.ans === 'string') request.ans = state.ans;
   try {
     const answer = await postEvaluate(request);
     clearErrors();
     // The values as written, which the next calculation takes back exactly.
-    const variables = answer.variables_exact || answer.variables;
+    const variables = answer.variables_exact;
     if (variables && typeof variables === 'object') state.variablesOf = { ...state.variablesOf, [dimension]: variables };
     if (answer.refused) {
       markStale(true);
@@ -235,7 +235,7 @@ function acceptEvaluation(request, answer) {
   state.result = text;
   state.shownResult = text;
   state.dotValue = '';
-  state.ans = answer.ans_exact ?? (Array.isArray(answer.ans) ? answer.ans : null);
+  state.ans = typeof answer.ans_exact === 'string' ? answer.ans_exact : null;
   state.scene = sceneOfCalculation(request.dimension, text, vector);
   addToTape({
     operation: 'Calculation',
