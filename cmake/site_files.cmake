@@ -1,18 +1,19 @@
-# Writes the static site into SITE_DIR: the files of PAGE_DIR, the engine (ENGINE_JS and the
-# .wasm beside it), and the service worker WORKER with the site's version and file list. With
-# WITH_API=ON the page is also told that a server answers the API beside it (the web edition
+# Writes the static site into SITE_DIR: the files of PAGE_DIR, the two engines from ENGINE_DIR
+# (each a loader, NAME.js, and its code, NAME.wasm), and the service worker WORKER with the
+# site's version and file list. With WITH_API=ON the page is also told that a server answers the API beside it (the web edition
 # serves the site so). The page names every module it imports (and, beside a server, its first
 # request), so that a browser asks for all of them at once rather than level by level; and
 # each file that gzip makes smaller gets a compressed copy beside it (NAME.gz), for hosts that
 # serve those as they are (nginx's gzip_static, the web edition).
-# Usage: cmake -DPAGE_DIR=... -DENGINE_JS=... -DWORKER=... -DSITE_DIR=... [-DWITH_API=ON]
+# Usage: cmake -DPAGE_DIR=... -DENGINE_DIR=... -DWORKER=... -DSITE_DIR=... [-DWITH_API=ON]
 #        -P site_files.cmake
 cmake_minimum_required(VERSION 3.25)  # for if(IN_LIST) in script mode
 file(REMOVE_RECURSE "${SITE_DIR}")
 file(MAKE_DIRECTORY "${SITE_DIR}")
 file(COPY "${PAGE_DIR}/" DESTINATION "${SITE_DIR}")
-string(REGEX REPLACE "\\.js$" ".wasm" engine_wasm "${ENGINE_JS}")
-file(COPY "${ENGINE_JS}" "${engine_wasm}" DESTINATION "${SITE_DIR}")
+foreach(engine tolmark-engine tolmark-quick)
+  file(COPY "${ENGINE_DIR}/${engine}.js" "${ENGINE_DIR}/${engine}.wasm" DESTINATION "${SITE_DIR}")
+endforeach()
 
 file(GLOB_RECURSE files RELATIVE "${SITE_DIR}" "${SITE_DIR}/*")
 list(SORT files)
