@@ -28,23 +28,25 @@ foreach(layer tolmark_math tolmark_notation tolmark_engine_objects tolmark_api_o
   target_compile_options(${layer} PRIVATE ${site_flags})
 endforeach()
 
-# Two engines from the same layers, each an ES module whose default export instantiates it in the
-# page's worker (web/public/engine-worker.js), from the module the page compiled; the heap grows
-# as long texts need.
+# Two engines from the same layers. Each one's loader is the page's worker for it: an ES module
+# that instantiates the engine from the module the page compiled and answers the page's messages
+# (web/wasm/engine_worker.js, appended). The heap grows as long texts need.
 # - tolmark-engine: every route.
 # - tolmark-quick: the calculations and the operations alone, without the numeric solvers (the
 #   linear and polynomial systems, with the Eigen code they instantiate), in half the bytes, so
 #   that the page's first answer need not wait for the whole engine. A request that comes to a
 #   solver is left to the whole engine (web/wasm/without_solvers.cpp).
+set(site_worker ${CMAKE_SOURCE_DIR}/web/wasm/engine_worker.js)
 set(site_link_options ${site_flags} -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_ES6=1
-    -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
-    "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
+    -sEXPORT_NAME=createTolmarkEngine -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
+    "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8"
+    --extern-post-js ${site_worker})
 function(site_engine target exported)
   add_executable(${target} ${CMAKE_SOURCE_DIR}/web/wasm/site_engine.cpp ${ARGN})
   target_compile_options(${target} PRIVATE ${site_flags})
   string(REPLACE "," ",_" exported "_${exported},malloc,free")
   target_link_options(${target} PRIVATE ${site_link_options} "-sEXPORTED_FUNCTIONS=${exported}")
-  set_target_properties(${target} PROPERTIES SUFFIX .js)
+  set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS ${site_worker})
   # The linker runs Node scripts that need Debian's node-acorn; a Node.js from elsewhere does
   # not look in Debian's module folder by itself.
   set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
@@ -52,14 +54,14 @@ function(site_engine target exported)
 endfunction()
 
 site_engine(tolmark-engine tolmark_calculate,tolmark_evaluate,tolmark_operations,tolmark_status)
-target_link_options(tolmark-engine PRIVATE -sEXPORT_NAME=createTolmarkEngine)
 # Objects of an object library reach only what links it directly: every layer is named.
 target_link_libraries(tolmark-engine PRIVATE tolmark_api_objects tolmark_engine_objects
                                              tolmark_notation tolmark_math)
 
 site_engine(tolmark-quick tolmark_calculate,tolmark_operations,tolmark_status
             ${CMAKE_SOURCE_DIR}/web/wasm/without_solvers.cpp)
-target_link_options(tolmark-quick PRIVATE -sEXPORT_NAME=createTolmarkQuick -sMALLOC=emmalloc)
+# emmalloc: the smaller allocator, enough for what one calculation allocates.
+target_link_options(tolmark-quick PRIVATE -sMALLOC=emmalloc)
 # The engine layer's objects but the solvers'; linking the API layer brings its headers and Eigen's.
 target_sources(tolmark-quick PRIVATE
   $<FILTER:$<TARGET_OBJECTS:tolmark_engine_objects>,EXCLUDE,/src/solvers/>)

@@ -102,7 +102,7 @@ class Engine {
     return new Promise((resolve) => {
       let worker;
       try {
-        worker = new Worker('engine-worker.js', { type: 'module', name: this.name });
+        worker = new Worker(`${this.name}.js`, { type: 'module' });
       } catch {
         compiled.catch(() => {});
         resolve(null);
@@ -160,25 +160,6 @@ class Engine {
 const quick = new Engine('tolmark-quick', ['api/v1/calculate', 'api/v1/operations']);
 const whole = new Engine('tolmark-engine', Object.keys(ROUTES));
 
-// The engines' code is by far the largest download: the static site starts the quick one once
-// the page has shown its first content, so that it takes no bandwidth from the page's first
-// view. A hidden page paints nothing and starts it at once; a browser that does not tell when it
-// painted, after the next frame.
-function afterFirstPaint(then) {
-  if (document.visibilityState !== 'visible') {
-    then();
-  } else if ((PerformanceObserver.supportedEntryTypes || []).includes('paint')) {
-    const observer = new PerformanceObserver((list) => {
-      if (!list.getEntries().some((entry) => entry.name === 'first-contentful-paint')) return;
-      observer.disconnect();
-      then();
-    });
-    observer.observe({ type: 'paint', buffered: true });
-  } else {
-    requestAnimationFrame(() => setTimeout(then));
-  }
-}
-
 // The whole engine's reply once it has loaded; until then the quick one's, where it answers.
 async function engineReply(route, bodyText) {
   if (!whole.worker) {
@@ -210,9 +191,11 @@ async function serverReply(route, bodyText, isGet) {
 
 // --- the page's requests -----------------------------------------------------------------------
 
-// The service worker fetches the whole site again to keep it for offline use: only once the page
-// has had an answer, so that on a slow network it does not take the bandwidth the first
-// answer needs.
+// The whole engine, and then the service worker, which fetches the whole site again to keep it
+// for offline use, load only once the page has had its first answer, so that on a slow network
+// they do not take the bandwidth or the processor that answer needs; where no answer is asked
+// for, a while after the page has shown its operations.
+const WHILE_MS = 1000;
 let kept = false;
 
 function keepForOffline() {
@@ -225,6 +208,11 @@ function keepForOffline() {
   whole.load().then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })).catch(() => {
     // Without the worker the page still works while it can be reached.
   });
+}
+
+function answered(route) {
+  if (route === 'api/v1/operations') setTimeout(keepForOffline, WHILE_MS);
+  else keepForOffline();
 }
 
 // Beside a server, the whole engine loads once the page has had an answer, for the same reason,
@@ -252,13 +240,13 @@ export async function reply(route, request) {
   const answer = await ask[first]();
   if (answer) {
     say(first);
-    keepForOffline();
+    answered(route);
     return answer;
   }
   const other = await ask[second]();
   if (other) {
     use(second);
-    keepForOffline();
+    answered(route);
     return other;
   }
   say('nowhere');
@@ -277,13 +265,13 @@ export async function ask(route, request) {
   return { response: { ok: status >= 200 && status < 300, status }, body };
 }
 
-// The static site loads its quick engine once the page has been painted; beside a server, the
-// server answers until the whole engine has loaded.
+// The static site loads its quick engine at once: the page's first answer needs it as much as
+// the page's own files. Beside a server, the server answers until the whole engine has loaded.
 if (serverFirst) {
   say('server');
 } else {
   showNote('Loading the calculator into this browser…');
-  afterFirstPaint(() => quick.load());
+  quick.load();
 }
 
 window.tolmark = {

@@ -362,7 +362,7 @@ test('under tolmark-web the page asks the server until its engine has loaded, th
     // The engine is held back until the server has answered once.
     let letEngineIn;
     const engineHeld = new Promise((resolve) => { letEngineIn = resolve; });
-    await visitor.route('**/engine-worker.js', async (route) => {
+    await visitor.route('**/tolmark-engine.js', async (route) => {
       await engineHeld;
       await route.continue();
     });
