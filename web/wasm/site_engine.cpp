@@ -7,11 +7,11 @@
 #include <chrono>
 #include <string>
 
+#include "solvers_left_out.h"
 #include "tolmark/api.h"
 #include "tolmark/fields.h"
 #include "tolmark/limits.h"
 #include "tolmark/operations.h"
-#include "solvers_left_out.h"
 
 namespace {
 
