@@ -92,20 +92,6 @@ function answerReported(session) {
   });
 }
 
-// When the engine's worker had its files, in milliseconds from the page's start of navigation.
-async function workerFiles(page) {
-  const pageOrigin = await page.evaluate(() => performance.timeOrigin);
-  const found = [];
-  for (const worker of page.workers()) {
-    const { origin, entries } = await worker.evaluate(() => ({
-      origin: performance.timeOrigin,
-      entries: performance.getEntriesByType('resource').map((entry) => [entry.name, entry.responseEnd]),
-    }));
-    for (const [name, end] of entries) found.push({ name: name.replace(/^.*\//, ''), end: Math.round(origin + end - pageOrigin) });
-  }
-  return found;
-}
-
 // One visit: the first answer's time, and when the page's files arrived.
 async function visit(page, session, base) {
   const answered = answerReported(session);
@@ -119,14 +105,14 @@ async function visit(page, session, base) {
     const { answered, asked, buttons, result, source } = window.firstAnswer;
     return { answered: Math.round(answered), asked: Math.round(asked), buttons: Math.round(buttons), result, source, files };
   });
-  run.worker = await workerFiles(page);
   return run;
 }
 
 function describe(label, run) {
-  const lastFile = run.files.reduce((latest, file) => (file.end > latest.end ? file : latest), { name: '-', end: 0 });
-  const wasm = run.worker.map((file) => `${file.name} ${file.end} ms, `).join('');
-  console.log(`${label}: first answer at ${run.answered} ms (the page's files in by ${lastFile.end} ms, ${wasm}`
+  const pageFiles = run.files.filter((file) => !file.name.endsWith('.wasm'));
+  const lastFile = pageFiles.reduce((latest, file) => (file.end > latest.end ? file : latest), { name: '-', end: 0 });
+  const engines = run.files.filter((file) => file.name.endsWith('.wasm')).map((file) => `${file.name} ${file.end} ms, `).join('');
+  console.log(`${label}: first answer at ${run.answered} ms (the page's files in by ${lastFile.end} ms, ${engines}`
     + `its operations shown at ${run.buttons} ms, asked at ${run.asked} ms) "${run.result}"; ${run.source}`);
 }
 

@@ -28,34 +28,54 @@ foreach(layer tolmark_math tolmark_notation tolmark_engine_objects tolmark_api_o
   target_compile_options(${layer} PRIVATE ${site_flags})
 endforeach()
 
-add_executable(tolmark-engine ${CMAKE_SOURCE_DIR}/web/wasm/site_engine.cpp)
-target_compile_options(tolmark-engine PRIVATE ${site_flags})
+# Two engines from the same layers. Each one's loader is the page's worker for it: an ES module
+# that instantiates the engine from the module the page compiled and answers the page's messages
+# (web/wasm/engine_worker.js, appended). The heap grows as long texts need.
+# - tolmark-engine: every route.
+# - tolmark-quick: the calculations and the operations alone, without the numeric solvers (the
+#   linear and polynomial systems, with the Eigen code they instantiate), in half the bytes, so
+#   that the page's first answer need not wait for the whole engine. A request that comes to a
+#   solver is left to the whole engine (web/wasm/without_solvers.cpp).
+set(site_worker ${CMAKE_SOURCE_DIR}/web/wasm/engine_worker.js)
+set(site_link_options ${site_flags} -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_ES6=1
+    -sEXPORT_NAME=createTolmarkEngine -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
+    "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8"
+    --extern-post-js ${site_worker})
+function(site_engine target exported)
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/web/wasm/site_engine.cpp ${ARGN})
+  target_compile_options(${target} PRIVATE ${site_flags})
+  string(REPLACE "," ",_" exported "_${exported},malloc,free")
+  target_link_options(${target} PRIVATE ${site_link_options} "-sEXPORTED_FUNCTIONS=${exported}")
+  set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS ${site_worker})
+  # The linker runs Node scripts that need Debian's node-acorn; a Node.js from elsewhere does
+  # not look in Debian's module folder by itself.
+  set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK
+               "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+endfunction()
+
+site_engine(tolmark-engine tolmark_calculate,tolmark_evaluate,tolmark_operations,tolmark_status)
 # Objects of an object library reach only what links it directly: every layer is named.
 target_link_libraries(tolmark-engine PRIVATE tolmark_api_objects tolmark_engine_objects
                                              tolmark_notation tolmark_math)
-# An ES module whose default export instantiates the engine, in the page's worker
-# (web/public/engine-worker.js), from the module the page compiled. The heap grows as long
-# texts need.
-target_link_options(tolmark-engine PRIVATE
-  ${site_flags} -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_ES6=1
-  -sEXPORT_NAME=createTolmarkEngine -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0
-  "-sEXPORTED_FUNCTIONS=_tolmark_calculate,_tolmark_evaluate,_tolmark_operations,_tolmark_status,_malloc,_free"
-  "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
-set_target_properties(tolmark-engine PROPERTIES SUFFIX .js)
-# The linker runs Node scripts that need Debian's node-acorn; a Node.js from elsewhere does not
-# look in Debian's module folder by itself.
-set_property(TARGET tolmark-engine PROPERTY RULE_LAUNCH_LINK
-             "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+site_engine(tolmark-quick tolmark_calculate,tolmark_operations,tolmark_status
+            ${CMAKE_SOURCE_DIR}/web/wasm/without_solvers.cpp)
+# emmalloc: the smaller allocator, enough for what one calculation allocates.
+target_link_options(tolmark-quick PRIVATE -sMALLOC=emmalloc)
+# The engine layer's objects but the solvers'; linking the API layer brings its headers and Eigen's.
+target_sources(tolmark-quick PRIVATE
+  $<FILTER:$<TARGET_OBJECTS:tolmark_engine_objects>,EXCLUDE,/src/solvers/>)
+target_link_libraries(tolmark-quick PRIVATE tolmark_api_objects tolmark_notation tolmark_math)
 
 # The folder: the page, the engine, and a service worker whose cache is named by a hash of
 # everything else, so that a new build replaces what browsers kept of the old one.
 file(GLOB_RECURSE site_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/public/*)
 add_custom_target(site ALL
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${CMAKE_SOURCE_DIR}/web/public
-          -DENGINE_JS=$<TARGET_FILE:tolmark-engine>
+          -DENGINE_DIR=$<TARGET_FILE_DIR:tolmark-engine>
           -DWORKER=${CMAKE_SOURCE_DIR}/web/wasm/service-worker.js
           -DSITE_DIR=${TOLMARK_SITE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/site_files.cmake
-  DEPENDS tolmark-engine ${site_page_files} ${CMAKE_SOURCE_DIR}/web/wasm/service-worker.js
+  DEPENDS tolmark-engine tolmark-quick ${site_page_files} ${CMAKE_SOURCE_DIR}/web/wasm/service-worker.js
           ${CMAKE_SOURCE_DIR}/cmake/site_files.cmake
   COMMENT "Writing the static site into ${TOLMARK_SITE_DIR}"
   VERBATIM)

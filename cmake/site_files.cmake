@@ -1,18 +1,19 @@
-# Writes the static site into SITE_DIR: the files of PAGE_DIR, the engine (ENGINE_JS and the
-# .wasm beside it), and the service worker WORKER with the site's version and file list. With
-# WITH_API=ON the page is also told that a server answers the API beside it (the web edition
-# serves the site so). The page names every module it imports (and, beside a server, its first
-# request), so that a browser asks for all of them at once rather than level by level; and
-# each file that gzip makes smaller gets a compressed copy beside it (NAME.gz), for hosts that
-# serve those as they are (nginx's gzip_static, the web edition).
-# Usage: cmake -DPAGE_DIR=... -DENGINE_JS=... -DWORKER=... -DSITE_DIR=... [-DWITH_API=ON]
+# Writes the static site into SITE_DIR: the files of PAGE_DIR, the two engines from ENGINE_DIR
+# (each a loader, NAME.js, and its code, NAME.wasm), and the service worker WORKER with the
+# site's version and file list. With WITH_API=ON the page is also told that a server answers the
+# API beside it (the web edition serves the site so). The page names every module it imports
+# and what its first answer needs, so that a browser asks for all of them at once rather than
+# level by level; and each file that gzip makes smaller gets a compressed copy beside it
+# (NAME.gz), for hosts that serve those as they are (nginx's gzip_static, the web edition).
+# Usage: cmake -DPAGE_DIR=... -DENGINE_DIR=... -DWORKER=... -DSITE_DIR=... [-DWITH_API=ON]
 #        -P site_files.cmake
 cmake_minimum_required(VERSION 3.25)  # for if(IN_LIST) in script mode
 file(REMOVE_RECURSE "${SITE_DIR}")
 file(MAKE_DIRECTORY "${SITE_DIR}")
 file(COPY "${PAGE_DIR}/" DESTINATION "${SITE_DIR}")
-string(REGEX REPLACE "\\.js$" ".wasm" engine_wasm "${ENGINE_JS}")
-file(COPY "${ENGINE_JS}" "${engine_wasm}" DESTINATION "${SITE_DIR}")
+foreach(engine tolmark-engine tolmark-quick)
+  file(COPY "${ENGINE_DIR}/${engine}.js" "${ENGINE_DIR}/${engine}.wasm" DESTINATION "${SITE_DIR}")
+endforeach()
 
 file(GLOB_RECURSE files RELATIVE "${SITE_DIR}" "${SITE_DIR}/*")
 list(SORT files)
@@ -36,7 +37,7 @@ if(marked STREQUAL page)
 endif()
 
 # The modules the page's scripts import, followed from each <script type="module">, as
-# <link rel="modulepreload"> in front of the first of them.
+# <link rel="modulepreload">.
 string(REGEX MATCHALL "<script type=\"module\" src=\"[^\"]+\"" scripts "${marked}")
 set(roots "")
 foreach(script ${scripts})
@@ -57,21 +58,28 @@ while(pending)
     endif()
   endforeach()
 endwhile()
-list(SORT imported)
+# After the page's own scripts, the modules they import and what the page's first answer needs:
+# beside a server, the operations it asks the server for, and on a static site the quick
+# engine's code, which the page fetches itself (web/public/engine.js). A browser asks for them
+# in this order, and on a slow network they come in about so: the scripts first, the engine's
+# code, the largest, last.
 set(preloads "")
+list(SORT imported)
 foreach(module ${imported})
   string(APPEND preloads "<link rel=\"modulepreload\" href=\"${module}\">\n")
 endforeach()
-# Beside a server, the page's first request asks it for the operations: that too starts at once.
 if(WITH_API)
   string(APPEND preloads "<link rel=\"preload\" href=\"api/v1/operations\" as=\"fetch\" crossorigin>\n")
+else()
+  string(APPEND preloads "<link rel=\"preload\" href=\"tolmark-quick.wasm\" as=\"fetch\" crossorigin>\n")
 endif()
-string(FIND "${marked}" "<script type=\"module\"" first_script)
-if(first_script EQUAL -1)
-  message(FATAL_ERROR "index.html has no <script type=\"module\">")
+string(FIND "${marked}" "</script>\n" end_of_scripts REVERSE)
+if(end_of_scripts EQUAL -1)
+  message(FATAL_ERROR "index.html has no <script> ending a line")
 endif()
-string(SUBSTRING "${marked}" 0 ${first_script} head)
-string(SUBSTRING "${marked}" ${first_script} -1 rest)
+math(EXPR end_of_scripts "${end_of_scripts} + 10")  # past "</script>\n"
+string(SUBSTRING "${marked}" 0 ${end_of_scripts} head)
+string(SUBSTRING "${marked}" ${end_of_scripts} -1 rest)
 file(WRITE "${SITE_DIR}/index.html" "${head}${preloads}${rest}")
 
 set(list "  './',\n")  # the page, under its folder's address

@@ -3,29 +3,35 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 
-# The engine in WebAssembly comes from the site's own build (`make site`, with Emscripten),
-# which this build cannot make. When it is there, the web edition serves the whole site, as
-# cmake/site_files.cmake writes it (the page, the engine and the service worker), so that one
+# The engines in WebAssembly come from the site's own build (`make site`, with Emscripten),
+# which this build cannot make. When they are there, the web edition serves the whole site, as
+# cmake/site_files.cmake writes it (the page, the engines and the service worker), so that one
 # build of the page serves both; without it, the page alone, which then asks the API. The glob
 # is checked again at each build, so a site built later is taken up by the next build.
 set(TOLMARK_ENGINE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH
-    "Where `make site` put the engine (tolmark-engine.js and .wasm) for the web edition to serve")
-file(GLOB TOLMARK_ENGINE_FILES CONFIGURE_DEPENDS ${TOLMARK_ENGINE_DIR}/tolmark-engine.*)
+    "Where `make site` put the engines (tolmark-engine and tolmark-quick) for tolmark-web to serve")
+file(GLOB TOLMARK_ENGINE_FILES CONFIGURE_DEPENDS ${TOLMARK_ENGINE_DIR}/tolmark-engine.*
+     ${TOLMARK_ENGINE_DIR}/tolmark-quick.*)
 
 # Every file under web/public/ becomes bytes in a generated unit; the glob is checked again at
 # each build, so added or removed files regenerate it as well as changed ones.
 set(TOLMARK_PAGE_DIR ${CMAKE_SOURCE_DIR}/web/public)
 file(GLOB_RECURSE TOLMARK_ASSET_FILES CONFIGURE_DEPENDS ${TOLMARK_PAGE_DIR}/*)
 set(TOLMARK_ASSET_UNIT ${CMAKE_BINARY_DIR}/generated/web_assets_data.cpp)
-set(engine_js ${TOLMARK_ENGINE_DIR}/tolmark-engine.js)
-if(engine_js IN_LIST TOLMARK_ENGINE_FILES AND ${TOLMARK_ENGINE_DIR}/tolmark-engine.wasm IN_LIST TOLMARK_ENGINE_FILES)
-  message(STATUS "The web edition serves the site with the engine from ${TOLMARK_ENGINE_DIR}")
+set(engines_built ON)
+foreach(file tolmark-engine.js tolmark-engine.wasm tolmark-quick.js tolmark-quick.wasm)
+  if(NOT ${TOLMARK_ENGINE_DIR}/${file} IN_LIST TOLMARK_ENGINE_FILES)
+    set(engines_built OFF)
+  endif()
+endforeach()
+if(engines_built)
+  message(STATUS "The web edition serves the site with the engines from ${TOLMARK_ENGINE_DIR}")
   set(TOLMARK_WEB_SERVES_ENGINE ON)
   set(served ${CMAKE_BINARY_DIR}/generated/site)
   set(worker ${CMAKE_SOURCE_DIR}/web/wasm/service-worker.js)
   add_custom_command(
     OUTPUT ${TOLMARK_ASSET_UNIT}
-    COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${TOLMARK_PAGE_DIR} -DENGINE_JS=${engine_js}
+    COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${TOLMARK_PAGE_DIR} -DENGINE_DIR=${TOLMARK_ENGINE_DIR}
             -DWORKER=${worker} -DSITE_DIR=${served} -DWITH_API=ON
             -P ${CMAKE_SOURCE_DIR}/cmake/site_files.cmake
     COMMAND ${CMAKE_COMMAND} -DASSET_DIR=${served} -DOUTPUT=${TOLMARK_ASSET_UNIT}

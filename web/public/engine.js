@@ -6,8 +6,8 @@
 //
 // The page computes in the browser once the engine has loaded. Until then, or where the engine
 // cannot load, a server beside the page answers (and the engine starts to load only once it has,
-// so that it takes no bandwidth from the page's first answer). Either way, where one cannot answer the other
-// is asked; the page says in one line which it uses.
+// so that it takes no bandwidth from the page's first answer). Either way, where one cannot
+// answer the other is asked; the page says in one line which it uses.
 //
 // Scripts reach the same answers as window.tolmark.calculate(fields) (the API's answer
 // object) and window.tolmark.evaluate(text, dimension) (the evaluate route's answer).
@@ -58,103 +58,117 @@ function use(source) {
   say(source);
 }
 
-// --- the engine --------------------------------------------------------------------------------
+// --- the engines ------------------------------------------------------------------------------
 
-// The engine's worker once it has said it is ready, else null; started on first need.
-let engine = null;
-let loading = null;
-const waiting = new Map();
-let nextId = 0;
-
-// The engine's code, fetched and compiled as it arrives, here rather than in the worker, so
-// that it is on its way while the worker starts.
-async function compileEngine() {
-  const response = await fetch('tolmark-engine.wasm');
-  if (!response.ok) throw new Error(`tolmark-engine.wasm: status ${response.status}`);
-  try {
-    return await WebAssembly.compileStreaming(response.clone());
-  } catch {
-    // A host that does not call it application/wasm: compiled once it has all come.
-    return WebAssembly.compile(await response.arrayBuffer());
+// Two builds of one engine, each in a worker of its own, started on first need. The quick one
+// answers the calculations and the operations, without the numeric solvers, in half the bytes
+// of the whole one: the static site loads it first, for the page's first answer, and the whole
+// one once the page has had an answer. A calculation that needs a solver the quick engine
+// answers with status 0, and the whole one is asked; once the whole one has loaded, it answers
+// everything.
+class Engine {
+  constructor(name, routes) {
+    this.name = name;
+    this.routes = routes;
+    this.worker = null;  // once it has said it is ready, until it breaks
+    this.loading = null;
+    this.waiting = new Map();
+    this.nextId = 0;
   }
-}
 
-function startEngine() {
-  if (!site || typeof WebAssembly !== 'object' || typeof Worker !== 'function') return Promise.resolve(null);
-  const compiled = compileEngine();
-  return new Promise((resolve) => {
-    let worker;
+  load() {
+    this.loading = this.loading || this.start();
+    return this.loading;
+  }
+
+  // Its code, fetched and compiled as it arrives, here rather than in the worker, so that it is
+  // on its way while the worker starts.
+  async compile() {
+    const file = `${this.name}.wasm`;
+    const response = await fetch(file);
+    if (!response.ok) throw new Error(`${file}: status ${response.status}`);
     try {
-      worker = new Worker('engine-worker.js', { type: 'module' });
+      return await WebAssembly.compileStreaming(response.clone());
     } catch {
-      compiled.catch(() => {});
-      resolve(null);
-      return;
+      // A host that does not call it application/wasm: compiled once it has all come.
+      return WebAssembly.compile(await response.arrayBuffer());
     }
-    compiled.then((module) => worker.postMessage({ module }), () => {
-      worker.terminate();
-      resolve(null);
-    });
-    worker.onmessage = ({ data }) => {
-      if ('ready' in data) {
-        engine = data.ready ? worker : null;
-        resolve(engine);
+  }
+
+  // Resolves with the worker once the engine is ready, or null when it cannot load.
+  start() {
+    if (!site || typeof WebAssembly !== 'object' || typeof Worker !== 'function') return Promise.resolve(null);
+    const compiled = this.compile();
+    return new Promise((resolve) => {
+      let worker;
+      try {
+        worker = new Worker(`${this.name}.js`, { type: 'module' });
+      } catch {
+        compiled.catch(() => {});
+        resolve(null);
         return;
       }
-      const settle = waiting.get(data.id);
-      waiting.delete(data.id);
-      if (settle) settle(data);
-    };
-    worker.onerror = () => {
-      engine = null;
-      for (const settle of waiting.values()) settle({ failed: 'the engine stopped' });
-      waiting.clear();
-      resolve(null);
-    };
-  });
-}
-
-// The engine's code is by far the largest download: the static site starts it once the page
-// has shown its first content, so that it takes no bandwidth from the page's first view. A
-// hidden page paints nothing and starts it at once; a browser that does not tell when it
-// painted, after the next frame.
-function afterFirstPaint(then) {
-  if (document.visibilityState !== 'visible') {
-    then();
-  } else if ((PerformanceObserver.supportedEntryTypes || []).includes('paint')) {
-    const observer = new PerformanceObserver((list) => {
-      if (!list.getEntries().some((entry) => entry.name === 'first-contentful-paint')) return;
-      observer.disconnect();
-      then();
+      compiled.then((module) => worker.postMessage({ module }), () => {
+        worker.terminate();
+        resolve(null);
+      });
+      worker.onmessage = ({ data }) => {
+        if ('ready' in data) {
+          this.worker = data.ready ? worker : null;
+          resolve(this.worker);
+          return;
+        }
+        const settle = this.waiting.get(data.id);
+        this.waiting.delete(data.id);
+        if (settle) settle(data);
+      };
+      worker.onerror = () => {
+        this.worker = null;
+        for (const settle of this.waiting.values()) settle({ failed: 'the engine stopped' });
+        this.waiting.clear();
+        resolve(null);
+      };
     });
-    observer.observe({ type: 'paint', buffered: true });
-  } else {
-    requestAnimationFrame(() => setTimeout(then));
+  }
+
+  // Stops the worker once it has answered all it was asked.
+  retire() {
+    if (!this.worker || this.waiting.size > 0) return;
+    this.worker.terminate();
+    this.worker = null;
+  }
+
+  // The reply to a route: {status, text}, or null when this engine cannot answer.
+  async reply(route, bodyText) {
+    if (!this.routes.includes(route)) return null;
+    await this.load();
+    if (!this.worker) return null;  // it did not load, or it broke since
+    const id = this.nextId++;
+    const answer = await new Promise((settle) => {
+      this.waiting.set(id, settle);
+      this.worker.postMessage({ id, name: ROUTES[route], body: bodyText });
+    });
+    // A broken engine answers nothing more.
+    if (answer.failed) {
+      this.worker = null;
+      return null;
+    }
+    return { status: answer.status, text: answer.text };
   }
 }
 
-function loadEngine() {
-  loading = loading || startEngine();
-  return loading;
-}
+const quick = new Engine('tolmark-quick', ['api/v1/calculate', 'api/v1/operations']);
+const whole = new Engine('tolmark-engine', Object.keys(ROUTES));
 
-// The engine's reply to a route: {status, text}, or null when it cannot answer.
+// The whole engine's reply once it has loaded; until then the quick one's, where it answers.
 async function engineReply(route, bodyText) {
-  const name = ROUTES[route];
-  if (!name) return null;
-  await loadEngine();
-  if (!engine) return null;  // it did not load, or it broke since
-  const id = nextId++;
-  const answer = await new Promise((settle) => {
-    waiting.set(id, settle);
-    engine.postMessage({ id, name, body: bodyText });
-  });
-  // A broken engine answers nothing more.
-  if (answer.failed) {
-    engine = null;
-    return null;
+  if (!whole.worker) {
+    const answer = await quick.reply(route, bodyText);
+    if (answer && answer.status !== 0) return answer;
   }
-  return { status: answer.status, text: answer.text };
+  const answer = await whole.reply(route, bodyText);
+  if (whole.worker) quick.retire();
+  return answer;
 }
 
 // --- the server ------------------------------------------------------------------------------
@@ -177,31 +191,38 @@ async function serverReply(route, bodyText, isGet) {
 
 // --- the page's requests -----------------------------------------------------------------------
 
-// The service worker fetches the whole site again to keep it for offline use: only once the page
-// has had an answer, so that on a slow network it does not take the bandwidth the first
-// answer needs.
+// The whole engine, and then the service worker, which fetches the whole site again to keep it
+// for offline use, load only once the page has had its first answer, so that on a slow network
+// they do not take the bandwidth or the processor that answer needs; where no answer is asked
+// for, a while after the page has shown its operations.
+const WHILE_MS = 1000;
 let kept = false;
 
 function keepForOffline() {
   takeOverWhenLoaded();
   if (kept || !site || !('serviceWorker' in navigator)) return;
   kept = true;
-  // And only once the engine is in (or could not load): the worker's fetches take the
+  // And only once the whole engine is in (or could not load): the worker's fetches take the
   // browser's few connections to the host, which the engine's code and the page's requests to
   // a server would otherwise wait for.
-  loadEngine().then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })).catch(() => {
+  whole.load().then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })).catch(() => {
     // Without the worker the page still works while it can be reached.
   });
 }
 
-// Beside a server, the engine loads once the page has had an answer, for the same reason, and
-// answers from then on.
+function answered(route) {
+  if (route === 'api/v1/operations') setTimeout(keepForOffline, WHILE_MS);
+  else keepForOffline();
+}
+
+// Beside a server, the whole engine loads once the page has had an answer, for the same reason,
+// and answers from then on.
 let takingOver = false;
 
 function takeOverWhenLoaded() {
   if (takingOver || !site || !serverFirst) return;
   takingOver = true;
-  loadEngine().then((loaded) => {
+  whole.load().then((loaded) => {
     if (loaded) use('browser');
   });
 }
@@ -219,13 +240,13 @@ export async function reply(route, request) {
   const answer = await ask[first]();
   if (answer) {
     say(first);
-    keepForOffline();
+    answered(route);
     return answer;
   }
   const other = await ask[second]();
   if (other) {
     use(second);
-    keepForOffline();
+    answered(route);
     return other;
   }
   say('nowhere');
@@ -244,13 +265,13 @@ export async function ask(route, request) {
   return { response: { ok: status >= 200 && status < 300, status }, body };
 }
 
-// The static site loads its engine once the page has been painted; beside a server, the
-// server answers until the engine has loaded.
+// The static site loads its quick engine at once: the page's first answer needs it as much as
+// the page's own files. Beside a server, the server answers until the whole engine has loaded.
 if (serverFirst) {
   say('server');
 } else {
   showNote('Loading the calculator into this browser…');
-  afterFirstPaint(loadEngine);
+  quick.load();
 }
 
 window.tolmark = {
@@ -258,13 +279,13 @@ window.tolmark = {
   evaluate: async (expression, dimension) => (await ask('api/v1/evaluate', { expression, dimension })).body,
   // The route's reply as sent, for comparing byte for byte.
   reply,
-  // Resolves once the engine has loaded or failed to, with where the page computes from then
-  // on: 'browser' or 'server'.
+  // Resolves once the whole engine has loaded or failed to, with where the page computes from
+  // then on: 'browser' or 'server'.
   ready: async () => {
     if (site) {
       takeOverWhenLoaded();
-      await loadEngine();
+      await whole.load();
     }
-    return using === 'browser' && !engine ? 'server' : using;
+    return using === 'browser' && !whole.worker && !quick.worker ? 'server' : using;
   },
 };

@@ -1,10 +1,13 @@
 // The engine for the static site, compiled to WebAssembly: each route of the web edition's API
 // as a C function of a JSON body, answered by the same tolmark::api code that tolmark-web
-// serves, so the page gets the same bytes with or without a server.
+// serves, so the page gets the same bytes with or without a server. The same code is the quick
+// engine too, built without the numeric solvers: it answers a calculation that needs one with
+// status 0, "not answered here", and the page asks the whole engine.
 
 #include <chrono>
 #include <string>
 
+#include "solvers_left_out.h"
 #include "tolmark/api.h"
 #include "tolmark/fields.h"
 #include "tolmark/limits.h"
@@ -36,7 +39,11 @@ const char* tolmark_calculate(const char* body) {
         // As the web edition answers: R4 too.
         return tolmark::api::answer_request(fields, deadline, tolmark::Edition::web);
     };
-    return answer(tolmark::api::calculate(body, compute, request_deadline()));
+    try {
+        return answer(tolmark::api::calculate(body, compute, request_deadline()));
+    } catch (const SolverLeftOut&) {
+        return answer({0, ""});
+    }
 }
 
 // POST /api/v1/evaluate

@@ -66,7 +66,7 @@ const memoryRegion = (p) => p.getByRole('status', { name: 'Memory', exact: true 
 async function serverOnlyPage() {
   const own = await browser.browser.newContext({ viewport: { width: 1280, height: 800 }, serviceWorkers: 'block' });
   const p = await own.newPage();
-  await p.route('**/engine-worker.js', (route) => route.abort());
+  await p.route(/\/tolmark-(engine|quick)\.js$/, (route) => route.abort());
   return p;
 }
 

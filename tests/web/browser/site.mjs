@@ -30,7 +30,10 @@ try {
 }
 
 const WAIT_MS = 60_000;
+// The quick engine, which the page loads first, and the whole one.
+const ENGINES = ['tolmark-quick.wasm', 'tolmark-engine.wasm'];
 const REQUESTS_PER_OPERATION = 500;
+const QUICK_REQUESTS_PER_OPERATION = 200;
 const EXPRESSIONS = 200;
 // --- random requests, as tests/web/requests.h makes them ------------------------------------
 
@@ -188,11 +191,13 @@ test('the page says that it computes in the browser, and never asks for the API'
   await page.getByRole('button', { name: '*', exact: true }).waitFor();
   assert.match(await page.locator('#engine-note').textContent(), /in this browser/);
   assert.deepEqual(site.asked.filter((line) => line.includes('/api/')), []);
-  // The server sent the engine's compressed copy, which the browser took as the engine.
-  const [engine] = await page.evaluate(() => performance.getEntriesByType('resource')
-    .filter((entry) => entry.name.endsWith('/tolmark-engine.wasm'))
-    .map((entry) => ({ sent: entry.encodedBodySize, taken: entry.decodedBodySize })));
-  assert.ok(engine && engine.sent > 0 && engine.sent < engine.taken / 2, JSON.stringify(engine));
+  // The server sent each engine's compressed copy, which the browser took as the engine.
+  for (const name of ENGINES) {
+    const [engine] = await page.evaluate((file) => performance.getEntriesByType('resource')
+      .filter((entry) => entry.name.endsWith(`/${file}`))
+      .map((entry) => ({ sent: entry.encodedBodySize, taken: entry.decodedBodySize })), name);
+    assert.ok(engine && engine.sent > 0 && engine.sent < engine.taken / 2, `${name}: ${JSON.stringify(engine)}`);
+  }
   assert.deepEqual(problems, []);
 });
 
@@ -271,15 +276,56 @@ test('a page visited once opens and computes offline: a product and a cube root 
   await offline.close();
 });
 
-// Where the engine cannot load (here: its code is missing) and no server answers the API, the
-// page says so in its one line, in words, and offers nothing it could not compute.
+// The quick engine alone (the whole one's code is missing, no server): it answers what it can
+// compute without the numeric solvers as the batch edition does, and leaves the rest
+// unanswered rather than answering it otherwise.
+test('the quick engine alone answers as tolmark-batch where it answers, and leaves to the whole engine what needs a solver', async () => {
+  const quickOnly = await browser.browser.newContext();
+  quickOnly.setDefaultTimeout(WAIT_MS);
+  const visitor = await quickOnly.newPage();
+  const errors = [];
+  visitor.on('pageerror', (error) => errors.push(error.message));
+  const own = await serveFolder(siteFolder, ['tolmark-engine.wasm']);
+  try {
+    await visitor.goto(own.base);
+    await visitor.getByRole('button', { name: '*', exact: true }).waitFor();
+    const pick = randomFrom(37);
+    const value = termMaker(pick);
+    const unanswered = {};
+    for (const operation of OPERATIONS) {
+      const requests = Array.from({ length: QUICK_REQUESTS_PER_OPERATION }, () => fieldsOf(randomRequest(pick, value, operation)));
+      const answers = await visitor.evaluate((all) => Promise.all(all.map(
+        (fields) => window.tolmark.calculate(fields).catch(() => null),
+      )), requests);
+      const expected = await runBatchJsonl(requests);
+      answers.forEach((answer, i) => {
+        if (answer) assert.equal(printedBy(answer), printedBy(expected[i]), `request ${JSON.stringify(requests[i])}`);
+      });
+      unanswered[operation] = answers.filter((answer) => answer === null).length;
+    }
+    for (const operation of ['+', '*', 'Dot', 'Cross', 'M+', 'Mc', 'FlipM']) assert.equal(unanswered[operation], 0, operation);
+    assert.ok(unanswered['/'] > 0, 'a division by a value is left to the whole engine');
+    assert.ok(unanswered['/'] < QUICK_REQUESTS_PER_OPERATION, 'a division by a Counter needs no solver');
+    const cubeRoot = fieldsOf(['3', 'Root', '', '', '8^ 1i^ 2jv', '3', '', '', '', '', '']);
+    assert.equal(await visitor.evaluate((fields) => window.tolmark.calculate(fields).catch(() => null), cubeRoot), null,
+      'a cube root in R3 is left to the whole engine');
+    assert.equal(await visitor.locator('button.op').count() > 0, true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await own.stop();
+    await quickOnly.close();
+  }
+});
+
+// Where neither engine can load (here: their code is missing) and no server answers the API,
+// the page says so in its one line, in words, and offers nothing it could not compute.
 test('without its engine and without a server, the page says so in plain words', async () => {
   const bare = await browser.browser.newContext();
   bare.setDefaultTimeout(WAIT_MS);
   const visitor = await bare.newPage();
   const errors = [];
   visitor.on('pageerror', (error) => errors.push(error.message));
-  const own = await serveFolder(siteFolder, ['tolmark-engine.wasm']);
+  const own = await serveFolder(siteFolder, ENGINES);
   try {
     await visitor.goto(own.base);
     const note = visitor.locator('#engine-note');
@@ -316,7 +362,7 @@ test('under tolmark-web the page asks the server until its engine has loaded, th
     // The engine is held back until the server has answered once.
     let letEngineIn;
     const engineHeld = new Promise((resolve) => { letEngineIn = resolve; });
-    await visitor.route('**/engine-worker.js', async (route) => {
+    await visitor.route('**/tolmark-engine.js', async (route) => {
       await engineHeld;
       await route.continue();
     });
