@@ -55,18 +55,15 @@ struct Token {
 class Lexer {
   public:
     Lexer(std::string_view statement, int first_column, int dim);
-    // It points into itself.
-    Lexer(const Lexer&) = delete;
-    Lexer& operator=(const Lexer&) = delete;
 
     // Inline: the parser looks at each token several times, up to two ahead. Nothing here
     // reads on, which keeps the parser's own work in registers around it.
     // The parser never goes past the last token (it stops at `end`), so the next one is
     // always in the batch; one further ahead may not be, and is then the last.
-    const Token& peek() const { return checked(*next_); }
+    const Token& peek() const { return checked(batch_.tokens[next_]); }
     const Token& peek(size_t ahead) const {
-        const Token* const last = batch_.tokens + count_ - 1;
-        return checked(next_ + ahead <= last ? next_[ahead] : *last);
+        const size_t at = next_ + ahead < count_ ? next_ + ahead : count_ - 1;
+        return checked(batch_.tokens[at]);
     }
     Token next() {
         const Token token = peek();
@@ -99,12 +96,11 @@ class Lexer {
         Batch() {}
         Token tokens[batch_size];
     } batch_;
-    size_t count_ = 0;             // tokens in the batch
-    const Token* next_ = nullptr;  // the next token, in the batch: a pointer, not a place,
-                                   // so that a look costs one load
+    size_t count_ = 0;  // tokens in the batch
+    size_t next_ = 0;   // the next token's place in the batch
     // Where skip() reads on: two before the batch's end, never once the last token (end or
     // failed) is in the batch.
-    const Token* read_on_at_ = nullptr;
+    size_t read_on_at_ = 0;
     std::optional<ExpressionFailure> failure_;
 
     // Keeps the tokens not yet gone past, and reads on until the batch is full or the

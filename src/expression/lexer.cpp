@@ -1,5 +1,6 @@
 // Splits a statement into tokens; terms are read by the notation's own rules for a value line.
 #include <array>
+#include <limits>
 #include <string>
 
 #include "expression/internal.h"
@@ -192,11 +193,9 @@ Lexer::Lexer(std::string_view statement, int first_column, int dim)
 
 void Lexer::read_batch() {
     size_t count = 0;
-    if (next_ != nullptr) {
-        for (const Token* kept = next_; kept < batch_.tokens + count_; ++kept)
-            batch_.tokens[count++] = *kept;
-    }
-    next_ = batch_.tokens;
+    for (size_t i = next_; i < count_; ++i)
+        batch_.tokens[count++] = batch_.tokens[i];
+    next_ = 0;
     // The common tokens (symbols, words of the common shape) are read here, the lexer's state
     // held in locals: a token written could otherwise be the state for all the compiler knows.
     // Anything else goes to read_other_word.
@@ -255,7 +254,7 @@ void Lexer::read_batch() {
     at_ = at;
     terms_ = terms;
     count_ = count;
-    read_on_at_ = last ? nullptr : batch_.tokens + count - 2;
+    read_on_at_ = last ? std::numeric_limits<size_t>::max() : count - 2;
 }
 
 void Lexer::read_other_word(Token& token) {
