@@ -248,12 +248,18 @@ test(`${EXPRESSIONS} random expressions answer as POST /api/v1/evaluate`, async 
   }
 });
 
-test('a page visited once opens and computes offline: a product and a cube root in R3', async () => {
-  const offline = await browser.browser.newContext();
-  offline.setDefaultTimeout(WAIT_MS);
-  const visitor = await offline.newPage();
+// A browser context of its own, with a page in it whose script errors are kept.
+async function newVisitor() {
+  const context = await browser.browser.newContext();
+  context.setDefaultTimeout(WAIT_MS);
+  const visitor = await context.newPage();
   const errors = [];
   visitor.on('pageerror', (error) => errors.push(error.message));
+  return { context, visitor, errors };
+}
+
+test('a page visited once opens and computes offline: a product and a cube root in R3', async () => {
+  const { context: offline, visitor, errors } = await newVisitor();
   // From a host that compresses nothing, as many do: the plain files alone.
   const own = await serveFolder(siteFolder, [], { compressed: false });
   await visitor.goto(own.base);
@@ -280,11 +286,7 @@ test('a page visited once opens and computes offline: a product and a cube root 
 // compute without the numeric solvers as the batch edition does, and leaves the rest
 // unanswered rather than answering it otherwise.
 test('the quick engine alone answers as tolmark-batch where it answers, and leaves to the whole engine what needs a solver', async () => {
-  const quickOnly = await browser.browser.newContext();
-  quickOnly.setDefaultTimeout(WAIT_MS);
-  const visitor = await quickOnly.newPage();
-  const errors = [];
-  visitor.on('pageerror', (error) => errors.push(error.message));
+  const { context: quickOnly, visitor, errors } = await newVisitor();
   const own = await serveFolder(siteFolder, ['tolmark-engine.wasm']);
   try {
     await visitor.goto(own.base);
@@ -320,11 +322,7 @@ test('the quick engine alone answers as tolmark-batch where it answers, and leav
 // Where neither engine can load (here: their code is missing) and no server answers the API,
 // the page says so in its one line, in words, and offers nothing it could not compute.
 test('without its engine and without a server, the page says so in plain words', async () => {
-  const bare = await browser.browser.newContext();
-  bare.setDefaultTimeout(WAIT_MS);
-  const visitor = await bare.newPage();
-  const errors = [];
-  visitor.on('pageerror', (error) => errors.push(error.message));
+  const { context: bare, visitor, errors } = await newVisitor();
   const own = await serveFolder(siteFolder, ENGINES);
   try {
     await visitor.goto(own.base);
